@@ -57,9 +57,11 @@ pieces=$(ls "$installed/report" | LC_ALL=C sort | tr '\n' ' ')
 cp "$installed/uninstall.exe" "$folder/uninstall.exe"
 "$wine_run" "$folder/uninstall.exe" /S '_?=C:\Program' 'Files\Varnik' ||
   fail "uninstall.exe /S ended with $?"
-left=$(cd "$installed" && find . | LC_ALL=C sort | tr '\n' ' ')
-[ "$left" = ". ./config.ini ./report ./report/.varnik-output ./report/[13]-[13].docx ./report/[1]-[4].docx ./report/[5]-[8].docx ./report/[9]-[12].docx " ] ||
-  fail "left in the program's folder: '$left'"
+[ -d "$installed" ] || fail "the uninstaller took the program's folder with config.ini and the results"
+left=$(cd "$installed" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+kept="./config.ini ./report/.varnik-output ./report/[13]-[13].docx ./report/[1]-[4].docx"
+kept="$kept ./report/[5]-[8].docx ./report/[9]-[12].docx "
+[ "$left" = "$kept" ] || fail "left in the program's folder: '$left'"
 [ ! -e "$menu" ] || fail "the Start-menu entry is left: $(ls -R "$menu")"
 ! has_key || fail "the uninstall entry is left"
 echo PASS
