@@ -21,8 +21,8 @@ folder=$(mktemp -d)
 # Two runs at once would install into the same folder of the prefix.
 exec 9>"$prefix-installer.lock"
 flock 9
-# Run as a test in a prefix of tests: what is there is a killed run's, but check rather than
-# take it for that.
+# The prefix is the tests' own; still, a Varnik found there (a killed run's) is reported, not
+# removed.
 [ ! -e "$installed" ] && [ ! -e "$menu" ] || fail "the prefix has a Varnik already: $installed"
 cleanup() {
   # The prefix as it was, also after a failure; everything removed here the test made.
