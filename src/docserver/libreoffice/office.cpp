@@ -355,9 +355,12 @@ void ToFirstCellOfRow(const Reference<css::text::XTextViewCursor>& view,
 
 #if defined(__SANITIZE_ADDRESS__)
 // UNO keeps its type descriptions for the life of the process by design; the leak checker at exit
-// would report them in every program that used an office.
+// would report them in every program that used an office. Its headers also build a type's
+// description before taking their lock, so two threads first asking for one at once each make
+// one and one is dropped (cppu_detail_getUnoType, compiled into our own code).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\n";
+  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\n"
+         "leak:cppu_detail_getUnoType\n";
 }
 #endif
 
