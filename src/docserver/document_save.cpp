@@ -8,6 +8,7 @@
 
 #include "automation/errors.h"
 #include "docserver/document.h"
+#include "docserver/file_output.h"
 #include "platform/text.h"
 
 namespace docserver {
@@ -378,17 +379,7 @@ void Document::SaveAs(const std::filesystem::path& target, int format) {
   // Unchanged and in its own format: the source's own bytes, not a second round through the
   // converter (which turns frames into text boxes and the like).
   if (!dirty_ && format == format_) {
-    std::filesystem::path temp = target;
-    temp += ".part~";
-    std::filesystem::copy_file(path_, temp, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec)
-      std::filesystem::rename(temp, target, ec);
-    if (ec) {
-      std::wstring reason = platform::FromUtf8(ec.message());
-      std::filesystem::remove(temp, ec);
-      throw automation::ServerException(L"The file could not be written: " +
-                                        platform::FromPath(target) + L" (" + reason + L")");
-    }
+    CopyIntoPlace(path_, target);
     return;
   }
   // The older formats go through a .docx in the server's private folder.

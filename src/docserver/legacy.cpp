@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "automation/errors.h"
+#include "docserver/file_output.h"
 #include "platform/text.h"
 
 #ifndef _WIN32
@@ -158,20 +159,14 @@ void OfficeHost::FromDocx(const fs::path& docx, const fs::path& target, FileKind
   Guard([&] {
     office.ConvertFromDocx(platform::FromPath(docx), platform::FromPath(scratch), FormatOf(kind));
   });
-  std::error_code ec;
-  fs::path temp = target;
-  temp += ".part~";
-  fs::copy_file(scratch, temp, fs::copy_options::overwrite_existing, ec);
-  if (!ec)
-    fs::rename(temp, target, ec);
-  std::error_code ignored;
-  fs::remove(scratch, ignored);
-  if (ec) {
-    fs::remove(temp, ignored);
-    throw automation::ServerException(L"The file could not be written: " +
-                                      platform::FromPath(target) + L" (" +
-                                      platform::FromUtf8(ec.message()) + L")");
-  }
+  struct RemoveScratch {
+    const fs::path& path;
+    ~RemoveScratch() {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  } removeScratch{scratch};
+  CopyIntoPlace(scratch, target);
 }
 
 libreoffice::PageLayout OfficeHost::Layout(const fs::path& docx, const fs::path& source) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "automation/errors.h"
+#include "docserver/file_output.h"
 #include "platform/text.h"
 
 namespace docserver {
@@ -14,10 +15,6 @@ namespace {
 
 [[noreturn]] void Fail(std::wstring text) {
   throw automation::ServerException(std::move(text));
-}
-
-std::wstring Unwritable(const std::filesystem::path& target, const std::wstring& reason) {
-  return L"The file could not be written: " + platform::FromPath(target) + L" (" + reason + L")";
 }
 
 std::wstring Wide(std::string_view s) {
@@ -308,8 +305,7 @@ std::vector<std::string> Package::PartNames() const {
 }
 
 void Package::SaveAs(const std::filesystem::path& target) {
-  std::filesystem::path temp = target;
-  temp += ".part~";
+  std::filesystem::path temp = PartialName(target);
   std::error_code ec;
   std::filesystem::remove(temp, ec);
   int error = 0;
@@ -366,12 +362,7 @@ void Package::SaveAs(const std::filesystem::path& target) {
   }
   if (closed != 0)
     abandon();
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::wstring reason = platform::FromUtf8(ec.message());
-    std::filesystem::remove(temp, ec);
-    Fail(Unwritable(target, reason));
-  }
+  MoveIntoPlace(temp, target);
 }
 
 }  // namespace docserver
