@@ -1,5 +1,6 @@
 #include "automation/variant_text.h"
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -32,18 +33,12 @@ bool OleDateToFields(double date, CalendarFields& fields) {
     seconds -= 86400;
     ++days;
   }
-  // Civil date from days since 1 March of year 0 (proleptic Gregorian calendar).
-  std::int64_t z = days - 25569 + 719468;  // 25569: OLE day of 1 January 1970
-  std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  std::int64_t dayOfEra = z - era * 146097;
-  std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  std::int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-  fields.year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-  fields.month = static_cast<int>(month);
-  fields.day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  constexpr std::int64_t kUnixEpoch = 25569;  // the OLE day of 1 January 1970
+  const std::chrono::year_month_day civil{
+      std::chrono::sys_days{std::chrono::days{days - kUnixEpoch}}};
+  fields.year = static_cast<int>(civil.year());
+  fields.month = static_cast<int>(static_cast<unsigned>(civil.month()));
+  fields.day = static_cast<int>(static_cast<unsigned>(civil.day()));
   fields.hour = static_cast<int>(seconds / 3600);
   fields.minute = static_cast<int>(seconds / 60 % 60);
   return true;

@@ -1,6 +1,7 @@
 #include "docserver/document.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -25,14 +26,11 @@ bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// Days from 1970-01-01 of a civil date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+// Days from 1970-01-01 of a civil date; a day past the month's end runs on into the next.
+std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
+  const std::chrono::sys_days day{std::chrono::year{y} / std::chrono::month{m} /
+                                  std::chrono::day{d}};
+  return day.time_since_epoch().count();
 }
 
 }  // namespace

@@ -14,4 +14,8 @@ struct ChapterEntry {
   std::wstring pageText;   // the page printed in the table of contents; may be empty
 };
 
+// The end key of a chapter run's last piece, in place of a chapter's: the piece runs to the end
+// of the document.
+inline constexpr wchar_t kDocumentEndKey[] = L"KESTO_[DOC_END]";
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // unchanged source, deletes what lies after the piece, then what lies before it, and saves the
 // rest under the target path.
 #include "engine/boundary.h"
+#include "engine/chapter_entry.h"
 #include "engine/word_documents.h"
 #include "engine/word_members.h"
 #include "engine/wordctrl.h"
@@ -38,7 +39,6 @@ TailFix CutAfterFix(const WordObject& selection, std::int32_t c, std::int32_t sh
 
 constexpr std::int32_t kPrintLayoutView = 3;
 constexpr std::int32_t kStatisticPages = 2;
-constexpr std::wstring_view kDocumentEndKey = L"KESTO_[DOC_END]";
 
 void DeleteText(Member member, const WordObject& target) {
   Call(member, target, {Variant::I4(1), Variant::I4(1)});

@@ -9,8 +9,7 @@
 
 namespace planning {
 
-// The end key of a chapter plan's last piece: the piece runs to the end of the document.
-inline constexpr wchar_t kDocumentEndKey[] = L"KESTO_[DOC_END]";
+using engine::kDocumentEndKey;
 
 // One piece. Page plans set only the pages; chapter plans set the rest. No invariant binds
 // firstPage and lastPage: the export decides what an odd range means.
