@@ -13,6 +13,8 @@
 
 namespace libreoffice {
 
+class OfficeProcess;
+
 // Whether this build can use LibreOffice and it is installed. Without it every operation of
 // Office throws OfficeError "LibreOffice is not installed ...".
 bool IsAvailable();
@@ -108,8 +110,7 @@ class Office {
  private:
   void Convert(const std::wstring& source, Format from, const std::wstring& target, Format to);
 
-  class Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<OfficeProcess> process_;
 };
 
 }  // namespace libreoffice

@@ -23,10 +23,10 @@ bool IsAvailable() {
   return false;
 }
 
-class Office::Impl {};
+class OfficeProcess {};
 
 Office::Office() : Office(OfficeOptions{}) {}
-Office::Office(OfficeOptions) : impl_(std::make_unique<Impl>()) {}
+Office::Office(OfficeOptions) : process_(std::make_unique<OfficeProcess>()) {}
 Office::~Office() = default;
 
 void Office::ConvertToDocx(const std::wstring& source, const std::wstring&) {
