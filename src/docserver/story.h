@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "docserver/styles.h"
+
 namespace docserver {
 
 enum class Atom : std::uint8_t {
@@ -78,26 +80,6 @@ struct Hyperlink {
 struct Bookmark {
   std::wstring name;
   Span span;
-};
-
-// What the story needs to know of the styles part.
-class Styles {
- public:
-  void Load(const pugi::xml_node& stylesRoot);
-  // Outline level 1..9 of a paragraph style through its basedOn chain, 10 for none.
-  int OutlineLevel(const std::string& styleId) const;
-  bool PageBreakBefore(const std::string& styleId) const;
-
- private:
-  struct Style {
-    std::string basedOn;
-    int outline = -1;      // 0..9 as written, -1 when not set
-    int breakBefore = -1;  // 0/1, -1 when not set
-  };
-  template <typename Get>
-  int Resolve(const std::string& id, Get get) const;
-  std::unordered_map<std::string, Style> styles_;
-  std::string defaultParagraph_;
 };
 
 class Story {
@@ -187,8 +169,5 @@ class Story {
   std::vector<PageSource> pageSources_;
   int recordedStarts_ = 0;
 };
-
-// A paragraph's own property or the one of its style chain.
-bool OnFlag(const pugi::xml_node& flag);
 
 }  // namespace docserver
