@@ -8,6 +8,7 @@
 #include <set>
 
 #include "automation/errors.h"
+#include "docserver/libreoffice/markers.h"
 #include "docserver/page_merge.h"
 #include "platform/text.h"
 
@@ -40,8 +41,8 @@ Document::Document(const std::filesystem::path& path, bool readOnly,
     : path_(path),
       readOnly_(readOnly),
       office_(office ? std::move(office) : std::make_shared<OfficeHost>()) {
-  FileKind kind = SniffFileKind(path);
-  docx_ = kind == FileKind::Docx ? path : office_->ToDocx(path, kind);
+  const libreoffice::Format kind = libreoffice::SniffFormat(platform::FromPath(path));
+  docx_ = kind == libreoffice::Format::Docx ? path : office_->ToDocx(path, kind);
   package_ = std::make_unique<Package>(docx_);
   const std::wstring notWord = L"The file is not a Word document: " + platform::FromPath(path);
   if (!package_->Has("[Content_Types].xml") || !package_->Has("_rels/.rels"))
@@ -58,8 +59,8 @@ Document::Document(const std::filesystem::path& path, bool readOnly,
       contentType = o.attribute("ContentType").as_string();
   if (contentType.find("wordprocessingml") == std::string::npos)
     Fail(notWord);
-  if (kind != FileKind::Docx)
-    format_ = kind == FileKind::Doc ? 0 : 6;
+  if (kind != libreoffice::Format::Docx)
+    format_ = kind == libreoffice::Format::Doc ? 0 : 6;
   else if (contentType.find("macroEnabled") != std::string::npos)
     format_ = contentType.find("template") != std::string::npos ? 15 : 13;
   else if (contentType.find("template") != std::string::npos)
@@ -79,7 +80,7 @@ Document::Document(const std::filesystem::path& path, bool readOnly,
   ConvertSimpleFields();
   Reindex();
   // LibreOffice writes no page record into what it converts (the saved count is still read).
-  needsLayout_ = !WordPagination() || kind != FileKind::Docx;
+  needsLayout_ = !WordPagination() || kind != libreoffice::Format::Docx;
   // Every piece of one source shares one copy of its text.
   if (sources)
     sourceChars_ = sources->FindText(docx_, mainPart_);
@@ -245,7 +246,7 @@ void Document::LayOut() {
     Fail(L"The pages of this document are not known once it has been changed: " +
          platform::FromPath(path_));
   auto layout = office_->Layout(docx_, path_);
-  layoutStarts_ = MapPageStarts(story_, LayoutParagraphs(body_), layout);
+  layoutStarts_ = MapPageStarts(story_, libreoffice::BodyParagraphs(body_), layout);
   layoutSources_.assign(layoutStarts_.size(), PageSource::Layout);
   layoutPages_ = static_cast<int>(layoutStarts_.size());
   // Word recorded some of its pages but fewer than it saved: where it recorded a start it knew
@@ -272,17 +273,6 @@ void Document::LayOut() {
 }
 
 namespace {
-
-void CollectLayoutParagraphs(pugi::xml_node node, std::vector<pugi::xml_node>& out) {
-  for (auto child : node.children()) {
-    if (child.type() != pugi::node_element)
-      continue;
-    if (std::strcmp(child.name(), "w:p") == 0)
-      out.push_back(child);
-    else if (std::strcmp(child.name(), "mc:Fallback") != 0)
-      CollectLayoutParagraphs(child, out);
-  }
-}
 
 // LibreOffice counts a note reference as the characters of its number: footnotes 1, 2, 3 ...,
 // endnotes i, ii, iii ..., each kind numbered through the document. Keyed by story position.
@@ -340,12 +330,6 @@ int PositionInParagraph(const Story& story, const Paragraph& para, int offset,
 }
 
 }  // namespace
-
-std::vector<pugi::xml_node> LayoutParagraphs(pugi::xml_node body) {
-  std::vector<pugi::xml_node> out;
-  CollectLayoutParagraphs(body, out);
-  return out;
-}
 
 std::vector<int> MapPageStarts(const Story& story, const std::vector<pugi::xml_node>& paragraphs,
                                const libreoffice::PageLayout& layout) {

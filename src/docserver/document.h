@@ -23,10 +23,6 @@ struct LiveRange {
   int end = 0;
 };
 
-// The body paragraphs as LibreOffice's layout numbers them: every w:p under the body, in
-// document order, not inside another w:p (text boxes) nor inside mc:Fallback.
-std::vector<pugi::xml_node> LayoutParagraphs(pugi::xml_node body);
-
 // Positions of the story where each page of a layout starts, one per page (a blank page the
 // layout inserted starts where the next page does).
 std::vector<int> MapPageStarts(const Story& story, const std::vector<pugi::xml_node>& paragraphs,

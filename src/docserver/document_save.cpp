@@ -386,7 +386,8 @@ void Document::SaveAs(const std::filesystem::path& target, int format) {
   std::filesystem::path docx = office_->ScratchPath("docx");
   package_->SaveAs(docx);
   try {
-    office_->FromDocx(docx, target, format == 0 ? FileKind::Doc : FileKind::Rtf);
+    office_->FromDocx(docx, target,
+                      format == 0 ? libreoffice::Format::Doc : libreoffice::Format::Rtf);
   } catch (...) {
     std::filesystem::remove(docx, ec);
     throw;

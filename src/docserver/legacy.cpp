@@ -3,8 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 
 #include "automation/errors.h"
 #include "docserver/file_output.h"
@@ -21,17 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<bool> disabled{false};
-
-libreoffice::Format FormatOf(FileKind kind) {
-  switch (kind) {
-    case FileKind::Doc:
-      return libreoffice::Format::Doc;
-    case FileKind::Rtf:
-      return libreoffice::Format::Rtf;
-    default:
-      return libreoffice::Format::Docx;
-  }
-}
 
 // LibreOffice's failures reach the user as the server's own text.
 template <typename Work>
@@ -62,18 +49,6 @@ std::wstring OfficeMissingText(const fs::path& document) {
   return L"LibreOffice is not installed (libreoffice-writer): it is needed to read .doc and .rtf "
          L"documents and to find the pages of documents Word did not lay out (" +
          platform::FromPath(document.filename()) + L").";
-}
-
-FileKind SniffFileKind(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[8] = {};
-  in.read(head, sizeof head);
-  static const unsigned char ole[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  if (in.gcount() == 8 && std::memcmp(head, ole, 8) == 0)
-    return FileKind::Doc;
-  if (in.gcount() >= 5 && std::memcmp(head, "{\\rtf", 5) == 0)
-    return FileKind::Rtf;
-  return FileKind::Docx;
 }
 
 bool OfficeHost::Available() {
@@ -134,7 +109,7 @@ fs::path OfficeHost::ScratchPath(const char* extension) {
   return folder_ / (std::to_string(count_++) + "." + extension);
 }
 
-fs::path OfficeHost::ToDocx(const fs::path& source, FileKind kind) {
+fs::path OfficeHost::ToDocx(const fs::path& source, libreoffice::Format format) {
   auto& office = Office(source);
   Key key = KeyOf(source);
   if (auto it = converted_.find(key); it != converted_.end())
@@ -144,7 +119,7 @@ fs::path OfficeHost::ToDocx(const fs::path& source, FileKind kind) {
   // of the converted .docx costs a second load and is not the same layout.
   auto layout = Guard([&] {
     return office.ConvertToDocxAndLayOut(platform::FromPath(source), platform::FromPath(target),
-                                         FormatOf(kind));
+                                         format);
   });
   converted_[key] = target;
   if (layout)
@@ -152,12 +127,13 @@ fs::path OfficeHost::ToDocx(const fs::path& source, FileKind kind) {
   return target;
 }
 
-void OfficeHost::FromDocx(const fs::path& docx, const fs::path& target, FileKind kind) {
+void OfficeHost::FromDocx(const fs::path& docx, const fs::path& target,
+                          libreoffice::Format format) {
   auto& office = Office(target);
   // Written in the private folder first, so a failure leaves no half file at the target.
-  fs::path scratch = ScratchPath(kind == FileKind::Doc ? "doc" : "rtf");
+  fs::path scratch = ScratchPath(format == libreoffice::Format::Doc ? "doc" : "rtf");
   Guard([&] {
-    office.ConvertFromDocx(platform::FromPath(docx), platform::FromPath(scratch), FormatOf(kind));
+    office.ConvertFromDocx(platform::FromPath(docx), platform::FromPath(scratch), format);
   });
   struct RemoveScratch {
     const fs::path& path;

@@ -14,11 +14,6 @@
 
 namespace docserver {
 
-enum class FileKind { Docx, Doc, Rtf };
-
-// What a file holds, from its first bytes.
-FileKind SniffFileKind(const std::filesystem::path& path);
-
 class OfficeHost {
  public:
   OfficeHost();
@@ -33,10 +28,10 @@ class OfficeHost {
 
   // The source as .docx inside the private folder; the source is only read. Throws
   // automation::ServerException when LibreOffice is missing or the conversion fails.
-  std::filesystem::path ToDocx(const std::filesystem::path& source, FileKind kind);
+  std::filesystem::path ToDocx(const std::filesystem::path& source, libreoffice::Format format);
   // Writes target (replacing it) from a .docx in the given older format.
   void FromDocx(const std::filesystem::path& docx, const std::filesystem::path& target,
-                FileKind kind);
+                libreoffice::Format format);
   // LibreOffice's pagination of a .docx (what shows source, for the message).
   libreoffice::PageLayout Layout(const std::filesystem::path& docx,
                                  const std::filesystem::path& source);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "automation/errors.h"
+#include "docserver/libreoffice/markers.h"
 #include "docserver/package.h"
 
 namespace docserver {
@@ -47,15 +48,9 @@ pugi::xml_node PartRoot(Package& package, const std::string& part) {
 
 // Body paragraphs in reading order, as the layout counts them (not those of text boxes).
 template <typename Visit>
-void EachParagraph(pugi::xml_node node, Visit& visit) {
-  for (auto child : node.children()) {
-    if (child.type() != pugi::node_element)
-      continue;
-    if (Is(child, "w:p"))
-      visit(child);
-    else if (!Is(child, "mc:Fallback"))
-      EachParagraph(child, visit);
-  }
+void EachParagraph(pugi::xml_node body, Visit& visit) {
+  for (pugi::xml_node paragraph : libreoffice::BodyParagraphs(body))
+    visit(paragraph);
 }
 
 // Every element below node in document order, text boxes' contents included.

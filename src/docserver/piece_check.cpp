@@ -257,9 +257,9 @@ std::optional<std::wstring> CheckPiece(const std::filesystem::path& path,
   std::filesystem::path docx = path;
   SourceCache parsed;
   try {
-    FileKind kind = SniffFileKind(path);
-    if (kind != FileKind::Docx)
-      docx = office->ToDocx(path, kind);  // kept by the host: the document below reuses it
+    libreoffice::Format format = libreoffice::SniffFormat(platform::FromPath(path));
+    if (format != libreoffice::Format::Docx)
+      docx = office->ToDocx(path, format);  // kept by the host: the document below reuses it
     Package package(docx);
     std::string main = MainPartOf(package);
     auto problems = PartProblems(package, main);

@@ -82,7 +82,7 @@ TEST(DocserverLayout, ParagraphsAreNumberedAsTheLayoutNumbersThem) {
   Story story;
   story.Build(bodyNode, styles);
 
-  auto paragraphs = LayoutParagraphs(bodyNode);
+  auto paragraphs = libreoffice::BodyParagraphs(bodyNode);
   ASSERT_EQ(static_cast<int>(paragraphs.size()), libreoffice::CountBodyParagraphs(xmlText));
   ASSERT_EQ(paragraphs.size(), 11u);
   EXPECT_STREQ(paragraphs[4].child("w:r").child("w:t").text().get(), "c2 after nested");
@@ -117,7 +117,7 @@ TEST(DocserverLayout, NoteReferencesCountAsTheirNumbers) {
   story.Build(bodyNode, styles);
   // Ten letters, 1..9 and 10 (eleven characters), the endnote's "i", the space.
   libreoffice::PageLayout layout{2, {{1, 0, 0}, {2, 1, 10 + 11 + 1 + 1}}};
-  auto starts = MapPageStarts(story, LayoutParagraphs(bodyNode), layout);
+  auto starts = MapPageStarts(story, libreoffice::BodyParagraphs(bodyNode), layout);
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(story.Text(starts[1], starts[1] + 4), L"tail");
 }

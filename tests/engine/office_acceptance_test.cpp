@@ -96,8 +96,8 @@ TEST_F(OfficeAcceptance, PiecesOfOlderFormatsAreChecked) {
   for (int i = 0; i < 40; ++i)
     body += minidocx::Paragraph(Numbered("P", i) + " " + minidocx::Words(120, i) + ".");
   minidocx::Write(docx, body);
-  for (auto [kind, ext] : {std::pair{docserver::FileKind::Doc, L".doc"},
-                           std::pair{docserver::FileKind::Rtf, L".rtf"}}) {
+  for (auto [kind, ext] : {std::pair{libreoffice::Format::Doc, L".doc"},
+                           std::pair{libreoffice::Format::Rtf, L".rtf"}}) {
     SCOPED_TRACE(platform::ToUtf8(ext));
     std::wstring source = folder / (std::wstring(L"source") + ext);
     docserver::OfficeHost().FromDocx(platform::ToPath(docx), platform::ToPath(source), kind);

@@ -52,19 +52,35 @@ bool IsWordPackage(const std::wstring& path) {
   return found;
 }
 
-}  // namespace
-
-std::optional<Format> DetectFormat(const std::wstring& path) {
+// The file's first bytes: as many as the signatures below need.
+std::string Head(const std::wstring& path) {
   std::ifstream in(platform::ToPath(path), std::ios::binary);
   std::array<char, 8> head{};
   in.read(head.data(), head.size());
-  std::string start(head.data(), static_cast<std::size_t>(in.gcount()));
+  return std::string(head.data(), static_cast<std::size_t>(in.gcount()));
+}
+
+Format FormatOfHead(const std::string& head) {
   static const std::string kOle("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-  if (start.size() == 8 && start == kOle)
+  if (head == kOle)
     return Format::Doc;
-  if (start.rfind("{\\rtf", 0) == 0)
+  if (head.rfind("{\\rtf", 0) == 0)
     return Format::Rtf;
-  if (start.rfind("PK\x03\x04", 0) == 0 && IsWordPackage(path))
+  return Format::Docx;
+}
+
+}  // namespace
+
+Format SniffFormat(const std::wstring& path) {
+  return FormatOfHead(Head(path));
+}
+
+std::optional<Format> DetectFormat(const std::wstring& path) {
+  std::string head = Head(path);
+  Format format = FormatOfHead(head);
+  if (format != Format::Docx)
+    return format;
+  if (head.rfind("PK\x03\x04", 0) == 0 && IsWordPackage(path))
     return Format::Docx;
   return std::nullopt;
 }

@@ -84,8 +84,6 @@ std::string MainPartName(zip_t* archive) {
   return "word/document.xml";
 }
 
-// Body paragraphs in document order: every w:p under w:body, not descending into a paragraph
-// (text boxes live inside one) nor into the fallback copy of alternate content.
 void CollectParagraphs(pugi::xml_node node, std::vector<pugi::xml_node>& out) {
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element)
@@ -96,14 +94,6 @@ void CollectParagraphs(pugi::xml_node node, std::vector<pugi::xml_node>& out) {
       CollectParagraphs(child, out);
     }
   }
-}
-
-std::vector<pugi::xml_node> BodyParagraphs(const pugi::xml_document& xml) {
-  std::vector<pugi::xml_node> paragraphs;
-  pugi::xml_node body = xml.document_element().child("w:body");
-  if (body)
-    CollectParagraphs(body, paragraphs);
-  return paragraphs;
 }
 
 // Page and column breaks of a paragraph's own runs (not of a text box inside it).
@@ -133,11 +123,18 @@ struct XmlWriter : pugi::xml_writer {
 
 }  // namespace
 
+std::vector<pugi::xml_node> BodyParagraphs(pugi::xml_node body) {
+  std::vector<pugi::xml_node> paragraphs;
+  if (body)
+    CollectParagraphs(body, paragraphs);
+  return paragraphs;
+}
+
 int CountBodyParagraphs(const std::string& documentXml) {
   pugi::xml_document xml;
   if (!xml.load_buffer(documentXml.data(), documentXml.size(), kParseOptions))
     return -1;
-  return static_cast<int>(BodyParagraphs(xml).size());
+  return static_cast<int>(BodyParagraphs(xml.document_element().child("w:body")).size());
 }
 
 MarkedCopy WriteMarkedCopy(const std::wstring& source, const std::wstring& target) {
@@ -175,7 +172,7 @@ MarkedCopy WriteMarkedCopy(const std::wstring& source, const std::wstring& targe
       break;
   }
 
-  std::vector<pugi::xml_node> paragraphs = BodyParagraphs(xml);
+  std::vector<pugi::xml_node> paragraphs = BodyParagraphs(xml.document_element().child("w:body"));
   for (std::size_t index = 0; index < paragraphs.size(); ++index) {
     pugi::xml_node paragraph = paragraphs[index];
     pugi::xml_node properties = paragraph.child("w:pPr");

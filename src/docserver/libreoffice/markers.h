@@ -2,6 +2,7 @@
 // Paragraph markers for mapping LibreOffice's layout back onto a .docx: a copy of the document
 // with an empty bookmark at the start of every body paragraph.
 
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct MarkedCopy {
 // Writes target: source with the markers added to its main document part; all other parts are
 // copied unchanged. Throws OfficeError when the source is not a readable .docx.
 MarkedCopy WriteMarkedCopy(const std::wstring& source, const std::wstring& target);
+
+// The paragraphs of a document's w:body in document order, by the rule of PageStart (office.h):
+// every w:p, not descending into a paragraph (text boxes live inside one) nor into the fallback
+// copy of alternate content.
+std::vector<pugi::xml_node> BodyParagraphs(pugi::xml_node body);
 
 // The body paragraphs of a main document part, counted by the same rule, for callers and tests
 // that need to count the way the markers do. -1 for XML that cannot be read.
