@@ -1,5 +1,6 @@
 #include "engine/boundary.h"
 
+#include "engine/word_constants.h"
 #include "engine/word_members.h"
 #include "util/message_box.h"
 
@@ -10,11 +11,6 @@ namespace {
 using automation::Variant;
 using M = Member;
 
-constexpr std::int32_t kUnitSentence = 3;
-constexpr std::int32_t kUnitParagraph = 4;
-constexpr std::int32_t kStatisticPages = 2;
-constexpr std::int32_t kInformationInTable = 12;
-
 bool IsTrue(const Variant& value) {
   return value.integer != 0 || value.real != 0;
 }
@@ -22,7 +18,7 @@ bool IsTrue(const Variant& value) {
 // Q is the first unit (sentence or paragraph range) holding the boundary character.
 void AlignToUnit(BoundarySide side, const WordObject& selection, const WordObject& q,
                  std::int32_t unit) {
-  if (CallI4(M::RangeStatistics, q, {Variant::I4(kStatisticPages)}) <= 1)
+  if (CallI4(M::RangeStatistics, q, {Variant::I4(word::kStatisticPages)}) <= 1)
     return;
   if (side == EndSide) {
     WordObject next = CallObject(M::RangeNext, q, {Variant::I4(unit), Variant::I4(1)});
@@ -61,7 +57,7 @@ std::int32_t FixBoundaryObjects(BoundarySide side, const WordObject& selection) 
       }
     }
     Variant inTable =
-        CallValue(M::SelectionInformation, selection, {Variant::I4(kInformationInTable)});
+        CallValue(M::SelectionInformation, selection, {Variant::I4(word::kInformationInTable)});
     if (IsTrue(inTable))
       return SplitTableAtBoundary(side, selection);
     return 0;
@@ -118,7 +114,7 @@ void AlignToSentence(BoundarySide side, const WordObject& selection) {
     if (!sentences || CallI4(M::SentencesCount, sentences) < 1)
       return;
     WordObject q = CallObject(M::SentencesItem, sentences, {Variant::I4(1)});
-    AlignToUnit(side, selection, q, kUnitSentence);
+    AlignToUnit(side, selection, q, word::kUnitSentence);
   } catch (...) {
   }
 }
@@ -128,7 +124,7 @@ void AlignToParagraph(BoundarySide side, const WordObject& selection) {
   if (!paragraphs || CallI4(M::ParagraphsCount, paragraphs) < 1)
     return;
   WordObject first = CallObject(M::ParagraphsItem, paragraphs, {Variant::I4(1)});
-  AlignToUnit(side, selection, CallObject(M::ParagraphRange, first), kUnitParagraph);
+  AlignToUnit(side, selection, CallObject(M::ParagraphRange, first), word::kUnitParagraph);
 }
 
 }  // namespace engine

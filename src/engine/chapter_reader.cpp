@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/word_constants.h"
 #include "engine/word_members.h"
 #include "util/names.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using automation::Variant;
 using M = Member;
-
-constexpr std::int32_t kBodyTextLevel = 10;
 
 bool IsNameCharacter(wchar_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
@@ -57,7 +56,7 @@ WordObject HeadingParagraph(const WordObject& document, const std::wstring& key)
 
 std::int32_t HeadingLevel(const WordObject& heading) {
   std::int32_t level = CallI4(M::ParagraphOutlineLevel, heading);
-  return level == kBodyTextLevel ? 1 : level;
+  return level == word::kBodyTextLevel ? 1 : level;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // rest under the target path.
 #include "engine/boundary.h"
 #include "engine/chapter_entry.h"
+#include "engine/word_constants.h"
 #include "engine/word_documents.h"
 #include "engine/word_members.h"
 #include "engine/wordctrl.h"
@@ -37,9 +38,6 @@ TailFix CutAfterFix(const WordObject& selection, std::int32_t c, std::int32_t sh
   return {c + shift, CallI4(M::RangeStart, CallObject(M::ParagraphRange, first))};
 }
 
-constexpr std::int32_t kPrintLayoutView = 3;
-constexpr std::int32_t kStatisticPages = 2;
-
 void DeleteText(Member member, const WordObject& target) {
   Call(member, target, {Variant::I4(1), Variant::I4(1)});
 }
@@ -51,7 +49,7 @@ void GoToPage(const WordObject& selection, std::int32_t page) {
 }
 
 bool TouchesAPage(const WordObject& range) {
-  return range && CallI4(M::RangeStatistics, range, {Variant::I4(kStatisticPages)}) >= 1;
+  return range && CallI4(M::RangeStatistics, range, {Variant::I4(word::kStatisticPages)}) >= 1;
 }
 
 // Saves in the document's own format and closes with Word's defaults.
@@ -124,7 +122,7 @@ std::int32_t wordctrl::ExportPageRange(std::wstring_view sourcePath, std::wstrin
   return Guarded(L"Unknow error.", [&]() -> std::int32_t {
     // The user's original: read-only, so nothing can be saved over it.
     WordObject document = OpenDocument(application_, sourcePath, ArgFalse, ArgTrue);
-    SetActiveViewType(application_, kPrintLayoutView);
+    SetActiveViewType(application_, word::kPrintLayoutView);
     WordObject selection = CallObject(M::ApplicationSelection, application_);
     Call(M::SelectionRefresh, selection);
     if (documentPages == 1) {
@@ -151,7 +149,7 @@ std::int32_t wordctrl::ExportChapterRange(std::wstring_view sourcePath,
     return -1;
   return Guarded(L"Split Doc Unknow error.", [&]() -> std::int32_t {
     WordObject document = OpenDocument(application_, sourcePath, ArgOmitted, ArgTrue);
-    SetActiveViewType(application_, kPrintLayoutView);
+    SetActiveViewType(application_, word::kPrintLayoutView);
     WordObject bookmarks = CallObject(M::DocumentBookmarks, document);
     WordObject begin =
         CallObject(M::BookmarksItem, bookmarks, {Variant::String(std::wstring(beginKey))});

@@ -1,6 +1,7 @@
 // The two readers of wordctrl: page count with last-save time, and chapters.
 #include "automation/variant_text.h"
 #include "engine/chapter_reader.h"
+#include "engine/word_constants.h"
 #include "engine/word_documents.h"
 #include "engine/word_members.h"
 #include "engine/wordctrl.h"
@@ -12,11 +13,6 @@ using automation::Variant;
 using M = Member;
 
 namespace {
-
-constexpr std::int32_t kPrintLayoutView = 3;
-constexpr std::int32_t kCountingView = 7;
-constexpr std::int32_t kStatisticPages = 2;
-constexpr std::int32_t kPropertyLastSaveTime = 12;
 
 // Readers close without saving: (0 do not save, 1 format argument, omitted).
 void CloseUnsaved(const WordObject& document) {
@@ -30,7 +26,7 @@ WordObject TryOpen(const WordObject& application, std::wstring_view path,
   try {
     WordObject document = OpenDocument(application, path, ArgOmitted, readOnly);
     if (document)
-      SetActiveViewType(application, kPrintLayoutView);
+      SetActiveViewType(application, word::kPrintLayoutView);
     return document;
   } catch (...) {
     return {};
@@ -49,12 +45,14 @@ std::int32_t wordctrl::ReadPageCount(std::wstring_view path, std::wstring& timeT
   std::int32_t result = -1;
   try {
     std::int32_t pages =
-        CallI4(M::DocumentStatistics, document, {Variant::I4(kStatisticPages), ArgFalse});
+        CallI4(M::DocumentStatistics, document, {Variant::I4(word::kStatisticPages), ArgFalse});
     result = CallI4(M::DocumentProtection, document) != -1 ? -2 : pages;
     WordObject properties = CallObject(M::DocumentProperties, document);
     WordObject documentWindow = CallObject(M::DocumentWindow, document);
-    Call(M::ViewType, CallObject(M::WindowView, documentWindow), {Variant::I4(kCountingView)});
-    Variant item = CallValue(M::PropertiesItem, properties, {Variant::I4(kPropertyLastSaveTime)});
+    Call(M::ViewType, CallObject(M::WindowView, documentWindow),
+         {Variant::I4(word::kCountingView)});
+    Variant item =
+        CallValue(M::PropertiesItem, properties, {Variant::I4(word::kPropertyLastSaveTime)});
     WordObject property = ObjectFromValue(item, ObjectKind::DocumentProperty);
     Variant value;
     try {
