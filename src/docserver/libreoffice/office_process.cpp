@@ -27,13 +27,6 @@
 namespace libreoffice {
 
 namespace fs = std::filesystem;
-namespace css = com::sun::star;
-using css::uno::Any;
-using css::uno::Reference;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-using rtl::OUString;
 using namespace uno;
 
 namespace {

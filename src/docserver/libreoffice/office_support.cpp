@@ -13,8 +13,6 @@
 namespace libreoffice::uno {
 
 namespace fs = std::filesystem;
-using css::uno::Any;
-using rtl::OUString;
 using rtl::OUStringToOString;
 
 OUString U(const std::string& utf8) {

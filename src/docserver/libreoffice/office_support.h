@@ -18,6 +18,12 @@
 namespace libreoffice::uno {
 
 namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
 
 rtl::OUString U(const std::string& utf8);
 std::string Utf8(const rtl::OUString& text);

@@ -35,13 +35,6 @@
 namespace libreoffice {
 
 namespace fs = std::filesystem;
-namespace css = com::sun::star;
-using css::uno::Any;
-using css::uno::Reference;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-using rtl::OUString;
 using namespace uno;
 
 namespace {
@@ -264,19 +257,24 @@ int InsertMarkers(const Reference<css::frame::XModel>& model, const OUString& pr
   return count;
 }
 
-}  // namespace
-
-PageLayout Office::PageStarts(const std::wstring& docx) {
-  fs::path from = CheckSource(docx, Format::Docx);
+// Loads a copy of a .docx with a marker at the start of every body paragraph, and reads it.
+template <typename Read>
+auto ReadMarkedCopy(OfficeProcess& process, const std::wstring& docx, Read read) {
+  CheckSource(docx, Format::Docx);
   std::wstring name = FileName(docx);
   ScratchFolder scratch;
   fs::path copy = scratch.path() / "marked.docx";
   MarkedCopy marked = WriteMarkedCopy(docx, platform::FromPath(copy));
-  return process_->Run(name, [&] {
-    ScopedDocument document(process_->Load(copy, Format::Docx, name));
-    return LayOutPages(Reference<css::frame::XModel>(document.get(), UNO_QUERY_THROW), marked,
-                       name);
+  return process.Run(name, [&] {
+    ScopedDocument document(process.Load(copy, Format::Docx, name));
+    return read(Reference<css::frame::XModel>(document.get(), UNO_QUERY_THROW), marked, name);
   });
+}
+
+}  // namespace
+
+PageLayout Office::PageStarts(const std::wstring& docx) {
+  return ReadMarkedCopy(*process_, docx, LayOutPages);
 }
 
 std::optional<PageLayout> Office::ConvertToDocxAndLayOut(const std::wstring& source,
@@ -313,14 +311,9 @@ std::optional<PageLayout> Office::ConvertToDocxAndLayOut(const std::wstring& sou
 }
 
 std::vector<int> Office::ParagraphPages(const std::wstring& docx) {
-  CheckSource(docx, Format::Docx);
-  std::wstring name = FileName(docx);
-  ScratchFolder scratch;
-  fs::path copy = scratch.path() / "marked.docx";
-  MarkedCopy marked = WriteMarkedCopy(docx, platform::FromPath(copy));
-  return process_->Run(name, [&] {
-    ScopedDocument document(process_->Load(copy, Format::Docx, name));
-    Reference<css::frame::XModel> model(document.get(), UNO_QUERY_THROW);
+  OfficeProcess& process = *process_;
+  auto read = [&process](const Reference<css::frame::XModel>& model, const MarkedCopy& marked,
+                         const std::wstring&) {
     Reference<css::text::XTextViewCursorSupplier> supplier(model->getCurrentController(),
                                                            UNO_QUERY_THROW);
     Reference<css::text::XTextViewCursor> view = supplier->getViewCursor();
@@ -339,13 +332,14 @@ std::vector<int> Office::ParagraphPages(const std::wstring& docx) {
         view->gotoRange(content->getAnchor()->getStart(), false);
         result[static_cast<std::size_t>(paragraph)] = pages->getPage();
       } catch (const css::uno::RuntimeException&) {
-        if (process_->OfficeGone())
+        if (process.OfficeGone())
           throw;
         // A place the view cursor cannot go (hidden text): no page.
       }
     }
     return result;
-  });
+  };
+  return ReadMarkedCopy(process, docx, read);
 }
 
 }  // namespace libreoffice
