@@ -5,7 +5,9 @@
 //
 //   varnik-test-word.exe --clsid {GUID} [--log FILE] [--refuse N] [--exit-at-save MARKER]
 //
-//   --log FILE             appends what happens to FILE: "start", "refused", "quit", "exit"
+//   --log FILE             appends what happens to FILE: "start", "refused", "quit", "exit",
+//                          and as the process ends "member N" for each row N of the member
+//                          table its clients called ("unmatched" for a call matching none)
 //   --refuse N             refuses each server's first N calls as a busy Word does
 //                          (RPC_E_CALL_REJECTED and RPC_E_SERVERCALL_RETRYLATER in turn)
 //   --exit-at-save MARKER  while the file MARKER exists: removes it and ends the process in
@@ -20,12 +22,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "automation/com/served_dispatch.h"
 #include "automation/dispatch.h"
 #include "automation/errors.h"
 #include "docserver/server.h"
+#include "engine/word_members.h"
 
 namespace {
 
@@ -50,6 +54,8 @@ struct ServerState {
   int calls = 0;
   DWORD lastCall = GetTickCount();
   DWORD registration = 0;
+  std::set<int> members;  // rows of the member table called
+  int unmatched = 0;
 };
 ServerState server;
 
@@ -68,6 +74,15 @@ void Log(const char* what) {
   CloseHandle(file);
 }
 
+void LogMembers() {
+  for (int row : server.members)
+    Log(("member " + std::to_string(row)).c_str());
+  for (int i = 0; i < server.unmatched; ++i)
+    Log("unmatched");
+  server.members.clear();
+  server.unmatched = 0;
+}
+
 void StopTakingClients() {
   if (server.registration != 0) {
     CoRevokeClassObject(server.registration);
@@ -75,11 +90,11 @@ void StopTakingClients() {
   }
 }
 
-// Every object the server hands out, with the faults the command line asked for.
+// Every object the server hands out, with the faults the command line asked for. Each knows
+// which of Word's objects it is, to name the rows of the member table its calls match.
 class Faulty final : public automation::Dispatch {
  public:
-  Faulty(DispatchPtr inner, bool application)
-      : inner_(std::move(inner)), application_(application) {}
+  Faulty(DispatchPtr inner, engine::ObjectKind kind) : inner_(std::move(inner)), kind_(kind) {}
 
   Variant Invoke(std::int32_t dispid, InvokeKind kind, std::span<const Variant> args) override {
     server.lastCall = GetTickCount();
@@ -90,28 +105,38 @@ class Faulty final : public automation::Dispatch {
           server.calls++ % 2 == 0 ? RPC_E_CALL_REJECTED : RPC_E_SERVERCALL_RETRYLATER));
     }
     ++server.calls;
+    const engine::MemberRow* row = engine::FindRow(kind_, dispid, kind);
+    if (row != nullptr)
+      server.members.insert(static_cast<int>(row->id));
+    else
+      ++server.unmatched;
     if (dispid == kSaveAsDispid && kind == InvokeKind::Method &&
         !server.options.exitMarker.empty()) {
       std::error_code error;
       if (std::filesystem::remove(server.options.exitMarker, error)) {
         Log("exit");
+        LogMembers();
         ExitProcess(3);
       }
     }
-    if (application_ && dispid == kQuitDispid && kind == InvokeKind::Method) {
+    if (kind_ == engine::ObjectKind::Application && dispid == kQuitDispid &&
+        kind == InvokeKind::Method) {
       Log("quit");
+      // Now, while the client waits for the call: after its last release it no longer does.
+      LogMembers();
       // As Word: once quit, a new client gets a new server.
       StopTakingClients();
     }
     Variant result = inner_->Invoke(dispid, kind, args);
     if (result.type == automation::VarType::Object && result.object != nullptr)
-      result.object = std::make_shared<Faulty>(std::move(result.object), false);
+      result.object = std::make_shared<Faulty>(
+          std::move(result.object), row != nullptr ? row->resultKind : engine::ObjectKind::None);
     return result;
   }
 
  private:
   DispatchPtr inner_;
-  bool application_;
+  engine::ObjectKind kind_;
 };
 
 std::shared_ptr<const automation::com::ServedObjectHooks> Hooks() {
@@ -149,7 +174,8 @@ class Factory final : public IClassFactory {
     if (outer != nullptr)
       return CLASS_E_NOAGGREGATION;
     try {
-      auto application = std::make_shared<Faulty>(docserver::CreateApplication(), true);
+      auto application =
+          std::make_shared<Faulty>(docserver::CreateApplication(), engine::ObjectKind::Application);
       IDispatch* served = automation::com::Serve(application, hooks_);
       HRESULT hr = served->QueryInterface(iid, out);
       served->Release();
@@ -225,6 +251,7 @@ int main() {
     DispatchMessageW(&message);
   }
   StopTakingClients();
+  LogMembers();
   CoUninitialize();
   return 0;
 }

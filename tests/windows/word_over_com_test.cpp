@@ -22,6 +22,8 @@
 #include "batch/word_engine.h"
 #include "cli/runner.h"
 #include "docserver/server.h"
+#include "engine/table_documents.h"
+#include "engine/word_members.h"
 #include "engine/wordctrl.h"
 #include "planning/output_folders.h"
 #include "platform/text.h"
@@ -303,6 +305,78 @@ TEST_F(WordOverCom, ChapterRunGivesWhatTheBuiltInServerGives) {
       {L"split", L"--chapters", L"2,4", L"--naming", L"range", L"--export", L"OUT", doc},
       {L"book"});
   EXPECT_EQ(Pieces(outCom.Native() / L"book").size(), 3u);
+}
+
+// Documents that take every path of the engine (pages starting at and inside tables and at
+// fields, sentences and paragraphs across pages, chapters from linked and from plain tables of
+// contents) over both servers; together they call every member of the table over COM.
+TEST_F(WordOverCom, EveryPathGivesWhatTheBuiltInServerGivesAndEveryMemberCrossesCom) {
+  namespace tables = enginetest::tabledocs;
+  std::vector<std::wstring> pageDocs;
+  std::vector<std::wstring> folders;
+  int n = 0;
+  for (const tables::Case& c : tables::Cases()) {
+    folders.push_back(L"table " + std::to_wstring(++n));
+    pageDocs.push_back(Doc(folders.back() + L".docx", c.body, c.pages));
+  }
+  folders.push_back(L"field in paragraph");
+  pageDocs.push_back(Doc(folders.back() + L".docx",
+                         docx::P("First paragraph.") +
+                             docx::Para(docx::ComplexField(" PAGE ", docx::TextRun("1")) +
+                                        docx::TextRun(" a tolerable ") + docx::RenderedBreak() +
+                                        docx::TextRun("level of risk.")) +
+                             docx::P("Last paragraph."),
+                         2));
+  folders.push_back(L"field at page start");
+  pageDocs.push_back(
+      Doc(folders.back() + L".docx",
+          docx::P("First page.") +
+              docx::Para(docx::RenderedBreak() + docx::ComplexField(" PAGE ", docx::TextRun("2")) +
+                         docx::TextRun(" is this page's number.")) +
+              docx::P("Last paragraph."),
+          2));
+  std::vector<std::wstring> every = {L"split",  L"--every",  L"1",  L"--naming",
+                                     L"number", L"--export", L"OUT"};
+  every.insert(every.end(), pageDocs.begin(), pageDocs.end());
+  ExpectSameOverBoth(every, folders);
+
+  std::wstring aligned = Doc(L"aligned.docx", AlignmentBody());
+  for (const wchar_t* align : {L"sentence", L"paragraph"}) {
+    ExpectSameOverBoth(
+        {L"split", L"--pages", L"2,3", L"--align", align, L"--export", L"OUT", aligned},
+        {L"aligned"});
+  }
+
+  std::wstring linked = Doc(L"linked.docx", docx::ChapterBook(3, "_Toc", "Title"));
+  std::string plainBody;
+  std::vector<docx::TocLine> lines;
+  for (int c = 1; c <= 3; ++c) {
+    std::string title = "Part " + std::to_string(c);
+    lines.push_back({title, "_Toc2" + std::to_string(c), std::to_string(c + 1)});
+    plainBody += docx::Para(docx::RenderedBreak() +
+                                docx::Bookmark(lines.back().bookmark, docx::TextRun(title)),
+                            "<w:pStyle w:val=\"Heading1\"/>") +
+                 docx::P("Text of part " + std::to_string(c) + ".");
+  }
+  std::wstring plain =
+      Doc(L"plain.docx", docx::P("Title") + docx::Toc(lines, false, false) + plainBody);
+  ExpectSameOverBoth({L"chapters", linked}, {});
+  EXPECT_EQ(output.str(), "1\t1\t2\tChapter 1\n2\t1\t3\tChapter 2\n3\t1\t4\tChapter 3\n");
+  ExpectSameOverBoth({L"chapters", plain}, {});
+  EXPECT_EQ(output.str(), "1\t1\t2\tPart 1\n2\t1\t3\tPart 2\n3\t1\t4\tPart 3\n");
+  ExpectSameOverBoth({L"split", L"--chapters", L"2", L"--export", L"OUT", linked, plain},
+                     {L"linked", L"plain"});
+
+  std::set<int> called;
+  for (const std::string& line : LogLines("member"))
+    called.insert(std::stoi(line.substr(7)));
+  for (const engine::MemberRow& row : engine::MemberTable()) {
+    EXPECT_TRUE(called.contains(static_cast<int>(row.id)))
+        << "not called over COM: " << platform::ToUtf8(engine::ObjectKindName(row.object))
+        << " member " << row.dispid << " (kind " << static_cast<int>(row.kind)
+        << "): " << platform::ToUtf8(row.role);
+  }
+  EXPECT_TRUE(LogLines("unmatched").empty());
 }
 
 TEST_F(WordOverCom, CallsABusyServerRefusesAreMadeAgain) {
