@@ -3,13 +3,16 @@
 // that the engine's calls cross a real process boundary. Registered by the tests themselves;
 // never shipped.
 //
-//   varnik-test-word.exe --clsid {GUID} [--log FILE] [--refuse N] [--exit-at-save MARKER]
+//   varnik-test-word.exe --clsid {GUID} [--log FILE] [--refuse N] [--reject N]
+//                        [--exit-at-save MARKER]
 //
 //   --log FILE             appends what happens to FILE: "start", "refused", "quit", "exit",
 //                          and as the process ends "member N" for each row N of the member
 //                          table its clients called ("unmatched" for a call matching none)
 //   --refuse N             refuses each server's first N calls as a busy Word does
 //                          (RPC_E_CALL_REJECTED and RPC_E_SERVERCALL_RETRYLATER in turn)
+//   --reject N             has COM reject each server's first N calls before they reach it,
+//                          through the server's message filter ("rejected" in the log)
 //   --exit-at-save MARKER  while the file MARKER exists: removes it and ends the process in
 //                          the middle of the first SaveAs, as a Word the user closes mid-run
 // COM adds -Embedding when it starts the server; the server ends when its clients let go of
@@ -45,6 +48,7 @@ struct Options {
   CLSID classId{};
   std::wstring log;
   int refuse = 0;
+  int reject = 0;
   std::wstring exitMarker;
 };
 
@@ -52,6 +56,7 @@ struct ServerState {
   Options options;
   DWORD mainThread = 0;
   int calls = 0;
+  int rejected = 0;
   DWORD lastCall = GetTickCount();
   DWORD registration = 0;
   std::set<int> members;  // rows of the member table called
@@ -195,6 +200,41 @@ class Factory final : public IClassFactory {
  private:
   std::shared_ptr<const automation::com::ServedObjectHooks> hooks_ = Hooks();
 };
+
+// Rejects calls as a busy server's apartment does, before they reach the object. Word answers
+// SERVERCALL_RETRYLATER; Wine's COM carries out such a call anyway and passes on only
+// SERVERCALL_REJECTED (as RPC_E_CALL_REJECTED), so that is what this filter answers.
+class RejectingFilter final : public IMessageFilter {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr)
+      return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMessageFilter)) {
+      *out = static_cast<IMessageFilter*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+  DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO call) override {
+    if (call != nullptr && IsEqualIID(call->iid, IID_IDispatch) &&
+        server.rejected < server.options.reject) {
+      ++server.rejected;
+      Log("rejected");
+      return SERVERCALL_REJECTED;
+    }
+    return SERVERCALL_ISHANDLED;
+  }
+  DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override {
+    return static_cast<DWORD>(-1);
+  }
+  DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override {
+    return PENDINGMSG_WAITDEFPROCESS;
+  }
+};
 #pragma GCC diagnostic pop
 
 bool ParseOptions(Options& options) {
@@ -212,6 +252,8 @@ bool ParseOptions(Options& options) {
       options.log = argv[++i];
     } else if (a == L"--refuse" && hasValue) {
       options.refuse = _wtoi(argv[++i]);
+    } else if (a == L"--reject" && hasValue) {
+      options.reject = _wtoi(argv[++i]);
     } else if (a == L"--exit-at-save" && hasValue) {
       options.exitMarker = argv[++i];
     }  // -Embedding and the like: nothing to do
@@ -226,7 +268,7 @@ int main() {
   if (!ParseOptions(server.options)) {
     std::fputs(
         "usage: varnik-test-word.exe --clsid {GUID} [--log FILE] [--refuse N] "
-        "[--exit-at-save MARKER]\n",
+        "[--reject N] [--exit-at-save MARKER]\n",
         stderr);
     return 2;
   }
@@ -234,6 +276,10 @@ int main() {
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
     return 1;
   Log("start");
+  static RejectingFilter filter;
+  IMessageFilter* previous = nullptr;
+  if (server.options.reject > 0)
+    CoRegisterMessageFilter(&filter, &previous);
   static Factory factory;
   // One client per process, as each "Word.Application" made is a Word of its own.
   HRESULT hr = CoRegisterClassObject(server.options.classId, &factory, CLSCTX_LOCAL_SERVER,

@@ -379,13 +379,20 @@ TEST_F(WordOverCom, EveryPathGivesWhatTheBuiltInServerGivesAndEveryMemberCrosses
   EXPECT_TRUE(LogLines("unmatched").empty());
 }
 
+// A busy server's refusals, by the object (an HRESULT of Invoke) and by its apartment's message
+// filter (COM's answer before the call reaches the object).
 TEST_F(WordOverCom, CallsABusyServerRefusesAreMadeAgain) {
-  com = std::make_unique<TestServer>(L"--refuse 5 --log \"" + log + L"\"");
   std::wstring doc = Doc(L"busy.docx", docx::PagedBody(4));
-  ExpectSameOverBoth({L"split", L"--every", L"2", L"--export", L"OUT", doc}, {L"busy"});
-  auto starts = LogLines("start");
-  ASSERT_FALSE(starts.empty());
-  EXPECT_EQ(LogLines("refused").size(), 5 * starts.size());
+  for (const char* how : {"refused", "rejected"}) {
+    SCOPED_TRACE(how);
+    std::wstring option = how == std::string("refused") ? L"--refuse" : L"--reject";
+    testsupport::WriteFile(log, "");
+    com = std::make_unique<TestServer>(option + L" 5 --log \"" + log + L"\"");
+    ExpectSameOverBoth({L"split", L"--every", L"2", L"--export", L"OUT", doc}, {L"busy"});
+    auto starts = LogLines("start");
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(LogLines(how).size(), 5 * starts.size());
+  }
 }
 
 TEST_F(WordOverCom, AServerEndingMidRunFailsItsDocumentAndTheNextGetsANewOne) {
