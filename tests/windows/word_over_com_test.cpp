@@ -423,17 +423,24 @@ TEST_F(WordOverCom, AServerEndingMidRunFailsItsDocumentAndTheNextGetsANewOne) {
 }
 
 // A failed export does not leave its document open in Word: the engine can then quit Word,
-// which it does only when no document is open.
+// which it does only when no document is open. The server's exception reaches the message
+// with its own text, as in process.
 TEST_F(WordOverCom, AFailedExportClosesItsDocument) {
   std::wstring doc = Doc(L"book.docx", docx::ChapterBook(2, "_Toc", "Title"));
+  auto failedExport = [&] {
+    engine::wordctrl ctrl;
+    EXPECT_TRUE(ctrl.StartWord());
+    EXPECT_EQ(ctrl.ExportChapterRange(doc, outCom / L"piece.docx", L"_Toc1", L"no such mark"), -1);
+    EXPECT_TRUE(ctrl.QuitWord());
+  };
+  failedExport();
+  ASSERT_EQ(messages.size(), 1u);
   automation::ScopedObjectFactory word(L"Word.Application", [this](std::wstring_view) {
     return automation::CreateComObject(com->ProgId());
   });
-  engine::wordctrl ctrl;
-  ASSERT_TRUE(ctrl.StartWord());
-  EXPECT_EQ(ctrl.ExportChapterRange(doc, outCom / L"piece.docx", L"_Toc1", L"no such mark"), -1);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(ctrl.QuitWord());
+  failedExport();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], messages[0]);
   EXPECT_EQ(LogLines("quit").size(), 1u);
 }
 
