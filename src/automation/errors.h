@@ -19,6 +19,23 @@ inline constexpr std::uint32_t kInvalidClassString = 0x800401F3u;  // CO_E_CLASS
 inline constexpr std::uint32_t kServerDied = 0x80010108u;          // RPC_E_DISCONNECTED
 }  // namespace codes
 
+// Whether a call failed because the server process is gone (ended, crashed, closed by the
+// user) rather than because it refused the call.
+constexpr bool MeansServerGone(std::uint32_t code) {
+  switch (code) {
+    case codes::kServerDied:
+    case 0x80010007u:  // RPC_E_SERVER_DIED
+    case 0x80010012u:  // RPC_E_SERVER_DIED_DNE
+    case 0x800401FDu:  // CO_E_OBJNOTCONNECTED
+    case 0x800706BAu:  // RPC_S_SERVER_UNAVAILABLE
+    case 0x800706BEu:  // RPC_S_CALL_FAILED
+    case 0x800706BFu:  // RPC_S_CALL_FAILED_DNE
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The system's message text for a failure code ("Member not found.\r\n" style texts on
 // Windows; the same wording elsewhere).
 std::wstring SystemMessage(std::uint32_t code);

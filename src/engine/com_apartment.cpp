@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <objbase.h>
+
+#include "automation/com/busy_retry.h"
 #endif
 
 namespace engine {
@@ -15,6 +17,8 @@ void ComApartment::Enter() {
     return;
 #ifdef _WIN32
   CoInitialize(nullptr);
+  // Word refuses calls while it is busy; they are retried for a while instead of failing.
+  automation::com::RegisterBusyRetry();
 #endif
   entered_ = true;
 }
@@ -23,6 +27,7 @@ void ComApartment::Leave() {
   if (!entered_)
     return;
 #ifdef _WIN32
+  automation::com::RevokeBusyRetry();
   CoUninitialize();
 #endif
   entered_ = false;

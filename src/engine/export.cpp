@@ -7,7 +7,6 @@
 #include "engine/word_documents.h"
 #include "engine/word_members.h"
 #include "engine/wordctrl.h"
-#include "util/message_box.h"
 
 namespace engine {
 
@@ -58,22 +57,6 @@ void SaveAndClose(const WordObject& document, std::wstring_view targetPath) {
   CloseDocument(document, ArgOmitted, ArgOmitted, ArgOmitted);
 }
 
-// Runs an export body; Word's and the system's failures show their texts, anything else the
-// given text. The document stays open in Word after a failure.
-template <typename Body>
-std::int32_t Guarded(std::wstring_view unknownText, Body body) {
-  try {
-    return body();
-  } catch (const WordError& e) {
-    util::ShowMessageBox(e.Text());
-  } catch (const CallError& e) {
-    util::ShowMessageBox(e.Text());
-  } catch (...) {
-    util::ShowMessageBox(unknownText);
-  }
-  return -1;
-}
-
 void CutTail(const WordObject& document, const WordObject& selection, std::int32_t lastPage,
              std::int32_t alignMode) {
   GoToPage(selection, lastPage + 1);
@@ -119,9 +102,10 @@ std::int32_t wordctrl::ExportPageRange(std::wstring_view sourcePath, std::wstrin
                                        std::int32_t documentPages, std::int32_t alignMode) {
   if (sourcePath.empty() || targetPath.empty() || firstPage > lastPage)
     return -1;
-  return Guarded(L"Unknow error.", [&]() -> std::int32_t {
+  // Word's and the system's failures show their texts, anything else this text.
+  return RunExport(L"Unknow error.", [&](WordObject& document) -> std::int32_t {
     // The user's original: read-only, so nothing can be saved over it.
-    WordObject document = OpenDocument(application_, sourcePath, ArgFalse, ArgTrue);
+    document = OpenDocument(application_, sourcePath, ArgFalse, ArgTrue);
     SetActiveViewType(application_, word::kPrintLayoutView);
     WordObject selection = CallObject(M::ApplicationSelection, application_);
     Call(M::SelectionRefresh, selection);
@@ -147,8 +131,8 @@ std::int32_t wordctrl::ExportChapterRange(std::wstring_view sourcePath,
                                           std::wstring_view endKey) {
   if (sourcePath.empty() || targetPath.empty())
     return -1;
-  return Guarded(L"Split Doc Unknow error.", [&]() -> std::int32_t {
-    WordObject document = OpenDocument(application_, sourcePath, ArgOmitted, ArgTrue);
+  return RunExport(L"Split Doc Unknow error.", [&](WordObject& document) -> std::int32_t {
+    document = OpenDocument(application_, sourcePath, ArgOmitted, ArgTrue);
     SetActiveViewType(application_, word::kPrintLayoutView);
     WordObject bookmarks = CallObject(M::DocumentBookmarks, document);
     WordObject begin =
@@ -183,6 +167,7 @@ std::int32_t wordctrl::VerifyPiece(std::wstring_view piecePath, std::wstring& di
   } catch (const WordError& e) {
     difference = e.Text();
   } catch (const CallError&) {
+    NoteServerGone();
     return 0;  // a server without the check
   } catch (...) {
     difference = L"it could not be checked";

@@ -14,23 +14,26 @@ using M = Member;
 
 namespace {
 
-// Readers close without saving: (0 do not save, 1 format argument, omitted).
-void CloseUnsaved(const WordObject& document) {
-  CloseDocument(document, RefI4(0), RefI4(1), ArgOmitted);
-}
 
 // Opens a document for reading and sets the print layout view; an empty handle when either
-// fails (nothing is shown: the readers report -1).
+// fails (nothing is shown: the readers report -1), and the document closed again.
 WordObject TryOpen(const WordObject& application, std::wstring_view path,
                    const automation::Variant& readOnly) {
+  WordObject document;
   try {
-    WordObject document = OpenDocument(application, path, ArgOmitted, readOnly);
+    document = OpenDocument(application, path, ArgOmitted, readOnly);
     if (document)
       SetActiveViewType(application, word::kPrintLayoutView);
     return document;
   } catch (...) {
-    return {};
   }
+  if (document) {
+    try {
+      CloseWithoutSaving(document);
+    } catch (...) {
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -38,9 +41,13 @@ WordObject TryOpen(const WordObject& application, std::wstring_view path,
 std::int32_t wordctrl::ReadPageCount(std::wstring_view path, std::wstring& timeText,
                                      util::MessageTarget* window, std::int32_t progressBase,
                                      std::int32_t progressStep) {
-  WordObject document = TryOpen(application_, path, ArgTrue);
-  if (!document)
+  if (!EnsureServer())
     return -1;
+  WordObject document = TryOpen(application_, path, ArgTrue);
+  if (!document) {
+    NoteServerGone();
+    return -1;
+  }
 
   std::int32_t result = -1;
   try {
@@ -68,26 +75,43 @@ std::int32_t wordctrl::ReadPageCount(std::wstring_view path, std::wstring& timeT
   PostProgress(window, static_cast<std::int64_t>(progressBase) + progressStep);
 
   try {
-    CloseUnsaved(document);
+    CloseWithoutSaving(document);
   } catch (...) {
-    return -1;
+    result = -1;
   }
+  if (result == -1)
+    NoteServerGone();
   return result;
 }
 
 std::int32_t wordctrl::ReadChapters(std::wstring_view path, std::vector<ChapterEntry>& chapters,
                                     util::MessageTarget* window) {
-  WordObject document = TryOpen(application_, path, ArgOmitted);
-  if (!document)
+  if (!EnsureServer())
     return -1;
+  WordObject document = TryOpen(application_, path, ArgOmitted);
+  if (!document) {
+    NoteServerGone();
+    return -1;
+  }
   try {
     ReadChaptersFromLinks(document, chapters, window, 30, 150);
     if (chapters.empty())
       ReadChaptersFromFields(document, chapters, window, 180, 150);
     PostProgress(window, 300);
     Call(M::DocumentFinishReading, document);
-    CloseUnsaved(document);
   } catch (...) {
+    // Not left open in Word.
+    try {
+      if (!NoteServerGone())
+        CloseWithoutSaving(document);
+    } catch (...) {
+    }
+    return -1;
+  }
+  try {
+    CloseWithoutSaving(document);
+  } catch (...) {
+    NoteServerGone();
     return -1;
   }
   return chapters.empty() ? -1 : 1;

@@ -37,6 +37,10 @@ void CloseDocument(const WordObject& document, const Variant& save, const Varian
   Call(Member::DocumentClose, document, {save, format, route});
 }
 
+void CloseWithoutSaving(const WordObject& document) {
+  CloseDocument(document, RefI4(0), RefI4(1), ArgOmitted);
+}
+
 std::int32_t DocumentEnd(const WordObject& document) {
   WordObject content = CallObject(Member::DocumentContent, document);
   Call(Member::RangeWholeStory, content);

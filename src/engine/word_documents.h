@@ -22,6 +22,9 @@ void SaveDocumentAs(const WordObject& document, std::wstring_view path, std::int
 void CloseDocument(const WordObject& document, const automation::Variant& save,
                    const automation::Variant& format, const automation::Variant& route);
 
+// Closes without saving: (0 do not save, 1 format argument, omitted).
+void CloseWithoutSaving(const WordObject& document);
+
 // A range of the whole main text, for its end.
 std::int32_t DocumentEnd(const WordObject& document);
 

@@ -1,6 +1,7 @@
 #include "engine/word_object.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/errors.h"
@@ -18,6 +19,9 @@ const Variant ArgOmitted = Variant::ErrorCode(automation::kParamNotFound);
 namespace {
 
 constexpr std::uint32_t kInvalidPointer = 0x80004003u;  // E_POINTER
+
+// Each worker has its own engine and server.
+thread_local bool serverGoneSeen = false;
 
 std::wstring Describe(ObjectKind object, std::int32_t dispid, automation::InvokeKind kind) {
   return std::wstring(ObjectKindName(object)) + L" member " + std::to_wstring(dispid) + L" (kind " +
@@ -141,6 +145,10 @@ std::wstring_view ObjectKindName(ObjectKind kind) {
   return L"(unknown)";
 }
 
+bool TakeServerGoneSeen() {
+  return std::exchange(serverGoneSeen, false);
+}
+
 WordResult InvokeMember(const WordObject& target, std::int32_t dispid, automation::InvokeKind kind,
                         ResultType result, std::span<const ParamType> params,
                         std::span<const Variant> args) {
@@ -171,6 +179,8 @@ WordResult InvokeMember(const WordObject& target, std::int32_t dispid, automatio
   } catch (const automation::ServerException& e) {
     throw WordError(e.Description());
   } catch (const automation::CallFailure& e) {
+    if (automation::MeansServerGone(e.Code()))
+      serverGoneSeen = true;
     throw CallError(e.Code(), e.Text());
   }
   return Convert(std::move(value), result, row->resultKind);

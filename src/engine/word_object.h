@@ -114,6 +114,10 @@ struct WordResult {
   automation::Variant value;  // ResultType::Value, as the server gave it
 };
 
+// Whether a call of this thread failed with a code that means the server is gone, since the
+// last time this was asked; asking clears it.
+bool TakeServerGoneSeen();
+
 // Calls one member of target. Arguments come in declaration order. The call must match a row
 // of the member table (target's kind, dispid, kind, parameter and result types); a mismatch is
 // a CallError. A returned object comes back as a new handle of the row's result kind.

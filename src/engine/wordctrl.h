@@ -3,6 +3,7 @@
 // "Word.Application" automation server through the member table; errors never leave an operation.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,22 @@ class wordctrl {
   std::int32_t VerifyPiece(std::wstring_view piecePath, std::wstring& difference);
 
  private:
+  // Makes the server and hides it; throws what creating it threw.
+  void Connect();
+  // Before each operation: a server found gone is replaced by a new one (the user closed Word,
+  // or it crashed). False when no new one can be made.
+  bool EnsureServer();
+  // After a failed operation: whether a call failed because the server is gone and it no longer
+  // answers; the next operation then starts a new one.
+  bool NoteServerGone();
+  // Runs an export; a failure is shown, and the document the export opened is closed without
+  // saving unless the server is gone.
+  std::int32_t RunExport(std::wstring_view unknownText,
+                         const std::function<std::int32_t(WordObject& document)>& body);
+
   ComApartment apartment_;  // declared first: left only after the application is released
   WordObject application_;
+  bool serverLost_ = false;
 };
 
 }  // namespace engine

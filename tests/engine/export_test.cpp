@@ -29,6 +29,8 @@ std::wstring TextOf(fake::Failure failure, const wchar_t* unknown) {
       return fake::kServerText;
     case fake::Failure::Call:
       return automation::SystemMessage(automation::codes::kServerDied);
+    case fake::Failure::Gone:  // tested on its own
+      break;
     case fake::Failure::Other:
       break;
   }
@@ -146,14 +148,13 @@ TEST_F(ExportTest, TableSplitFailureIsShownAndTheExportGoesOn) {
 }
 
 // Fails each call in turn: either a helper absorbed it and the piece is saved without a
-// message, or the export stops with the failure's text, leaving the document open.
+// message, or the export stops with the failure's text and closes the document unsaved.
 TEST_F(ExportTest, PageExportFailureAtEveryCall) {
   Start();
   for (int align : {1, 2}) {
     Export(enginetest::PagesModel(), 2, 3, 4, align);
     const std::size_t calls = state().calls.size();
     const std::size_t close = IndexOf(state().calls, Member::DocumentClose);
-    const std::size_t open = IndexOf(state().calls, Member::DocumentsOpen);
     int stopped = 0;
     for (fake::Failure failure : enginetest::kFailures) {
       for (std::size_t n = 0; n < calls; ++n) {
@@ -172,7 +173,7 @@ TEST_F(ExportTest, PageExportFailureAtEveryCall) {
         ++stopped;
         EXPECT_EQ(result, -1);
         EXPECT_EQ(messages, std::vector<std::wstring>{TextOf(failure, L"Unknow error.")});
-        EXPECT_EQ(state().open.size(), n > open ? 1u : 0u);
+        EXPECT_TRUE(state().open.empty());
         EXPECT_EQ(state().saved.size(), n == close ? 1u : 0u);
       }
     }
@@ -211,13 +212,13 @@ TEST_F(ExportTest, CutsTheTextBetweenTwoBookmarks) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ExportTest, ChapterExportOfAMissingBookmarkShowsWordsTextAndLeavesTheDocumentOpen) {
+TEST_F(ExportTest, ChapterExportOfAMissingBookmarkShowsWordsTextAndClosesTheDocument) {
   state().files[L"a.docx"] = enginetest::LinkedTocModel();
   Start();
   // The marker is exact: in other letter case it is an ordinary (missing) bookmark name.
   EXPECT_EQ(ctrl->ExportChapterRange(L"a.docx", L"out", L"_Toc1", L"kesto_[doc_end]"), -1);
   EXPECT_EQ(messages, std::vector<std::wstring>{L"No such item in the collection."});
-  EXPECT_EQ(state().open.size(), 1u);
+  EXPECT_TRUE(state().open.empty());
   EXPECT_TRUE(state().saved.empty());
 }
 

@@ -136,7 +136,8 @@ Variant Make(const std::shared_ptr<State>& state, ObjectKind kind,
 
 class Object : public automation::Dispatch {
  public:
-  Object(std::shared_ptr<State> state, ObjectKind kind) : state_(std::move(state)), kind_(kind) {}
+  Object(std::shared_ptr<State> state, ObjectKind kind)
+      : state_(std::move(state)), kind_(kind), generation_(state_->generation) {}
 
   std::shared_ptr<OpenDocument> doc;
   Span span;
@@ -149,7 +150,13 @@ class Object : public automation::Dispatch {
   Variant Invoke(std::int32_t dispid, InvokeKind kind, std::span<const Variant> args) override {
     State& s = *state_;
     s.calls.push_back({kind_, dispid, kind, {args.begin(), args.end()}});
+    if (generation_ == s.goneGeneration)
+      throw CallFailure(automation::codes::kServerDied);
     if (s.failAt != 0 && static_cast<int>(s.calls.size()) == s.failAt) {
+      if (s.failure == Failure::Gone) {
+        s.goneGeneration = generation_;
+        throw CallFailure(automation::codes::kServerDied);
+      }
       if (s.failure == Failure::Server)
         throw ServerException(kServerText);
       if (s.failure == Failure::Call)
@@ -162,6 +169,7 @@ class Object : public automation::Dispatch {
  private:
   std::shared_ptr<State> state_;
   ObjectKind kind_;
+  int generation_;
 
   Model& M() {
     if (!doc)
@@ -535,6 +543,7 @@ Variant Make(const std::shared_ptr<State>& state, ObjectKind kind,
 }  // namespace
 
 automation::DispatchPtr FakeWord::Application() {
+  ++state_->generation;
   return Make(state_, ObjectKind::Application).object;
 }
 

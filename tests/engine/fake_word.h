@@ -63,7 +63,9 @@ struct SavedFile {
   std::wstring text;
 };
 
-enum class Failure { Server, Call, Other };
+// Server: Word reports an exception; Call: the call fails (server-died code, Word still there);
+// Other: not an automation failure; Gone: Word ends, every later call of its objects fails.
+enum class Failure { Server, Call, Other, Gone };
 
 struct OpenDocument {
   std::wstring path;
@@ -84,6 +86,8 @@ struct State {
 
   int failAt = 0;  // fail the N-th call (1-based); 0 never
   Failure failure = Failure::Server;
+  int generation = 0;       // of the application made last; its objects carry it
+  int goneGeneration = -1;  // the objects of this generation belong to a Word that has ended
 
   // The selection, in the active (last opened) document.
   std::shared_ptr<OpenDocument> active;

@@ -67,7 +67,6 @@ TEST_F(EngineTest, PageCountFailureAtEveryCall) {
   std::wstring time;
   ASSERT_EQ(ctrl->ReadPageCount(L"a.doc", time, &window, 0, 10), 4);
   const std::vector<fake::Call> clean = state().calls;
-  const std::size_t open = IndexOf(clean, Member::DocumentsOpen);
   const std::size_t view = IndexOf(clean, Member::ViewType);
   const std::size_t value = IndexOf(clean, Member::PropertyValue);
   const std::size_t close = IndexOf(clean, Member::DocumentClose);
@@ -86,8 +85,8 @@ TEST_F(EngineTest, PageCountFailureAtEveryCall) {
       bool posted = n > view;
       EXPECT_EQ(window.progress,
                 posted ? std::vector<std::intptr_t>{10} : std::vector<std::intptr_t>{});
-      bool leftOpen = n > open && (n <= view || n == close);
-      EXPECT_EQ(state().open.size(), leftOpen ? 1u : 0u);
+      // Closed again whatever failed, unless the close itself did.
+      EXPECT_EQ(state().open.size(), n == close ? 1u : 0u);
       if (n == value && failure == fake::Failure::Server)
         EXPECT_EQ(messages, std::vector<std::wstring>{L"a.doc\r\n Property Invoke Exception."});
       else
@@ -150,7 +149,7 @@ TEST_F(EngineTest, ChaptersStopAtAKeyThatNamesNoBookmark) {
   EXPECT_EQ(ctrl->ReadChapters(L"a.docx", chapters, &window), -1);
   ASSERT_EQ(chapters.size(), 1u);  // what was read before stays
   EXPECT_EQ(chapters[0].key, L"_Toc10");
-  EXPECT_EQ(state().open.size(), 1u);
+  EXPECT_TRUE(state().open.empty());
   EXPECT_NE(window.progress.back(), 300);
   EXPECT_TRUE(messages.empty());
 }
@@ -164,6 +163,7 @@ TEST_F(EngineTest, ChaptersFailureAtEveryCall) {
   const std::vector<std::intptr_t> progress = window.progress;
   const std::size_t open = IndexOf(calls, Member::DocumentsOpen);
   const std::size_t finish = IndexOf(calls, Member::DocumentFinishReading);  // after 300
+  const std::size_t close = IndexOf(calls, Member::DocumentClose);
   for (fake::Failure failure : enginetest::kFailures) {
     for (std::size_t n = 0; n < calls.size(); ++n) {
       SCOPED_TRACE(testing::Message() << "call " << n << " failure " << static_cast<int>(failure));
@@ -180,7 +180,7 @@ TEST_F(EngineTest, ChaptersFailureAtEveryCall) {
       }
       EXPECT_TRUE(IsPrefix(window.progress, progress));
       EXPECT_EQ(window.progress.size() == progress.size(), n >= finish);
-      EXPECT_EQ(state().open.size(), n > open ? 1u : 0u);
+      EXPECT_EQ(state().open.size(), n == close ? 1u : 0u);
     }
   }
   EXPECT_TRUE(messages.empty());

@@ -84,6 +84,39 @@ TEST_F(EngineTest, StartWithoutWordSaysSoOnceAndQuitIsHarmless) {
   EXPECT_EQ(messages.size(), 1u);
 }
 
+// The user closes Word in the middle of an export: the export fails saying so, and the next
+// operation, of any kind, is done by a new, hidden Word. Quitting a Word that is gone only lets
+// go of it.
+TEST_F(EngineTest, AWordThatIsGoneIsReplacedForTheNextOperation) {
+  state().files[L"a.doc"] = enginetest::PagesModel();
+  Start();
+  const int calls = [&] {
+    EXPECT_EQ(ctrl->ExportPageRange(L"a.doc", L"out", 2, 3, 4, 0), 1);
+    return static_cast<int>(state().calls.size());
+  }();
+  for (int at : {5, calls - 1}) {
+    SCOPED_TRACE(at);
+    messages.clear();
+    FailAt(at, fake::Failure::Gone);
+    EXPECT_EQ(ctrl->ExportPageRange(L"a.doc", L"out", 2, 3, 4, 0), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              L"Word was closed while it worked on the document (The object invoked has "
+              L"disconnected from its clients.).");
+    state().failAt = 0;
+    state().open.clear();  // what the ended Word had open
+    const std::size_t started = state().visible.size();
+    std::wstring time;
+    EXPECT_EQ(ctrl->ReadPageCount(L"a.doc", time, &window, 0, 10), 4);
+    EXPECT_EQ(state().visible, std::vector<bool>(started + 1, false));
+    EXPECT_EQ(ctrl->ExportPageRange(L"a.doc", L"out", 2, 3, 4, 0), 1);
+    EXPECT_EQ(state().visible.size(), started + 1);  // one new Word is enough
+  }
+  FailAt(1, fake::Failure::Gone);
+  EXPECT_TRUE(ctrl->QuitWord());
+  EXPECT_FALSE(state().quit);
+}
+
 TEST_F(EngineTest, StartFailingToHideWordGivesFalseWithoutMessage) {
   state().failAt = 1;
   EXPECT_FALSE(ctrl->StartWord());

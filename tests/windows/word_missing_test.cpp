@@ -1,6 +1,7 @@
 // Where Word is not installed, the COM path reports it and the worker leaves the busy state.
 
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "batch/message_loop.h"
 #include "batch/word_engine.h"
 #include "batch/workbench.h"
+#include "engine/com_apartment.h"
 #include "support/temp_folder.h"
 #include "util/message_box.h"
 
@@ -41,6 +43,20 @@ TEST(WordOverCom, MissingWordIsReportedAndTheBusyStateEnds) {
   ASSERT_EQ(bench.documents.size(), 1u);
   EXPECT_EQ(bench.documents[0].status, documents::DocumentStatus::New);
   EXPECT_EQ(bench.documents[0].row, 0u);
+}
+
+// The engine's thread has COM retry the calls a busy Word refuses, while it is in its apartment.
+TEST(WordOverCom, TheEnginesApartmentRetriesRefusedCalls) {
+  engine::ComApartment apartment;
+  apartment.Enter();
+  IMessageFilter* filter = nullptr;
+  ASSERT_TRUE(SUCCEEDED(CoRegisterMessageFilter(nullptr, &filter)));
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->RetryRejectedCall(nullptr, 0, SERVERCALL_RETRYLATER), 100u);
+  IMessageFilter* none = nullptr;
+  ASSERT_TRUE(SUCCEEDED(CoRegisterMessageFilter(filter, &none)));
+  filter->Release();
+  apartment.Leave();
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <oleauto.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "automation/com/busy_retry.h"
 #include "automation/errors.h"
 
 namespace automation::com {
@@ -118,9 +121,18 @@ Variant ComDispatch::Invoke(std::int32_t dispid, InvokeKind kind, std::span<cons
   ScopedVariant result;
   EXCEPINFO exception{};
   UINT badArgument = 0;
-  HRESULT hr = object_->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, static_cast<WORD>(kind),
-                               &params, kind == InvokeKind::PropertyPut ? nullptr : &result,
-                               &exception, &badArgument);
+  const auto first = std::chrono::steady_clock::now();
+  HRESULT hr = S_OK;
+  for (;;) {
+    hr = object_->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, static_cast<WORD>(kind), &params,
+                         kind == InvokeKind::PropertyPut ? nullptr : &result, &exception,
+                         &badArgument);
+    // A refusal the message filter did not retry (Wine's COM leaves that to the caller): the
+    // server did not carry the call out, so it is made again until the busy wait is over.
+    if (!IsBusyRefusal(Code(hr)) || std::chrono::steady_clock::now() - first >= BusyWait())
+      break;
+    std::this_thread::sleep_for(kBusyRetryPause);
+  }
   if (FAILED(hr))
     ThrowFailure(hr, &exception);
   return FromVariant(result.Get());
