@@ -14,7 +14,6 @@ using M = Member;
 
 namespace {
 
-
 // Opens a document for reading and sets the print layout view; an empty handle when either
 // fails (nothing is shown: the readers report -1), and the document closed again.
 WordObject TryOpen(const WordObject& application, std::wstring_view path,
