@@ -351,19 +351,19 @@ TEST_F(WordOverCom, EveryPathGivesWhatTheBuiltInServerGivesAndEveryMemberCrosses
   std::string plainBody;
   std::vector<docx::TocLine> lines;
   for (int c = 1; c <= 3; ++c) {
-    std::string title = "Part " + std::to_string(c);
+    std::string title = "Unit " + std::to_string(c);
     lines.push_back({title, "_Toc2" + std::to_string(c), std::to_string(c + 1)});
     plainBody += docx::Para(docx::RenderedBreak() +
                                 docx::Bookmark(lines.back().bookmark, docx::TextRun(title)),
                             "<w:pStyle w:val=\"Heading1\"/>") +
-                 docx::P("Text of part " + std::to_string(c) + ".");
+                 docx::P("Text of unit " + std::to_string(c) + ".");
   }
   std::wstring plain =
       Doc(L"plain.docx", docx::P("Title") + docx::Toc(lines, false, false) + plainBody);
   ExpectSameOverBoth({L"chapters", linked}, {});
   EXPECT_EQ(output.str(), "1\t1\t2\tChapter 1\n2\t1\t3\tChapter 2\n3\t1\t4\tChapter 3\n");
   ExpectSameOverBoth({L"chapters", plain}, {});
-  EXPECT_EQ(output.str(), "1\t1\t2\tPart 1\n2\t1\t3\tPart 2\n3\t1\t4\tPart 3\n");
+  EXPECT_EQ(output.str(), "1\t1\t2\tUnit 1\n2\t1\t3\tUnit 2\n3\t1\t4\tUnit 3\n");
   ExpectSameOverBoth({L"split", L"--chapters", L"2", L"--export", L"OUT", linked, plain},
                      {L"linked", L"plain"});
 
