@@ -63,7 +63,8 @@ void Workbench::RebuildChapterPlan() {
   if (selected < 0)
     return;
   DocumentEntry& entry = documents[selected];
-  entry.plan.chapterPlan = planning::BuildChapterPlan(entry.plan.chapters, entry.pageCountText);
+  entry.plan.chapterPlan =
+      planning::BuildChapterPlan(entry.plan.chapters, entry.pageCount.value_or(0));
   view_.ShowChapterPlan(entry.plan.chapterPlan);
 }
 

@@ -60,7 +60,7 @@ void Workbench::IntakeWorker() {
       std::wstring timeText;
       std::int32_t pages = word->ReadPageCount(entry.workPath, timeText, &window_, counter, step);
       counter += step;
-      entry.pageCountText = std::to_wstring(pages);
+      entry.pageCount = pages;
       entry.pagesNote = pages >= 0 ? PagesNote(entry.workPath, pages) : L"";
       entry.timeText = timeText;
       entry.sizeText = sizeText;

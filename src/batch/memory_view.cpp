@@ -6,8 +6,9 @@ namespace batch {
 
 RowId MemoryView::CreateRow(const DocumentEntry& entry) {
   RowId id = nextRow_++;
-  rows[id] = Row{entry.name,   entry.folder, entry.timeText, entry.pageCountText, entry.sizeText,
-                 entry.status, L"",          entry.pagesNote};
+  rows[id] = Row{
+      entry.name,   entry.folder, entry.timeText, documents::PageCountText(entry), entry.sizeText,
+      entry.status, L"",          entry.pagesNote};
   rowOrder.push_back(id);
   return id;
 }

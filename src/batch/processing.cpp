@@ -13,7 +13,6 @@
 #include "platform/text.h"
 #include "settings/ini.h"
 #include "util/message_box.h"
-#include "util/number.h"
 #include "util/paths.h"
 
 namespace batch {
@@ -159,13 +158,13 @@ void Workbench::BuildPagePlans(std::optional<RowId> selected) {
   for (DocumentEntry& entry : documents) {
     if (!IsChosen(entry, selected))
       continue;
-    auto plan = planning::BuildPagePlan(choice, util::ReadNumber(entry.pageCountText));
+    auto plan = planning::BuildPagePlan(choice, entry.pageCount.value_or(0));
     if (!plan)
       return;  // every N below 1: every plan stays as it was
     entry.plan.pagePlan = std::move(*plan);
     entry.plan.planKind = planning::PlanKind::PagePlan;
     // A document that could not be read or is protected keeps its red cross and its reason.
-    if (util::ReadNumber(entry.pageCountText) >= 1)
+    if (entry.pageCount.value_or(0) >= 1)
       SetStatus(entry, DocumentStatus::Planned);
   }
 }
@@ -185,7 +184,7 @@ bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
   if (n == 0)
     return false;
   const std::int32_t step = 300 / n;
-  const std::int32_t pages = util::ReadNumber(entry.pageCountText);
+  const std::int32_t pages = entry.pageCount.value_or(0);
   if (pages < 1) {
     // Unreadable or protected at intake: nothing can be cut, and it stays so.
     SetStatus(entry, pages == -2 ? DocumentStatus::Protected : DocumentStatus::Failed,

@@ -89,8 +89,8 @@ int Info(const Options& options, std::ostream& out, Session& session) {
   session.TakeIn(options.paths);
   int status = 0;
   for (const auto& e : session.bench.documents) {
-    out << StatusName(e.status) << '\t' << U8(e.pageCountText) << '\t' << U8(e.timeText) << '\t'
-        << U8(e.sizeText) << '\t' << U8(e.path) << '\n';
+    out << StatusName(e.status) << '\t' << U8(documents::PageCountText(e)) << '\t' << U8(e.timeText)
+        << '\t' << U8(e.sizeText) << '\t' << U8(e.path) << '\n';
     TellWhy(session.console_, e, e.status);
     if (e.status != DocumentStatus::Ready)
       status = 1;

@@ -9,9 +9,8 @@ namespace planning {
 
 namespace {
 
-std::int32_t PagesBetween(std::wstring_view fromPage, std::wstring_view toPage) {
+std::int32_t PagesBetween(std::wstring_view fromPage, std::int64_t to) {
   std::int64_t from = util::ReadNumber(fromPage);
-  std::int64_t to = util::ReadNumber(toPage);
   if (from == 0 && to == 0)
     return 0;
   std::int64_t pages = to - from + 1;
@@ -32,7 +31,7 @@ PageRange Piece(const engine::ChapterEntry& first, std::wstring_view lastTitle,
 }  // namespace
 
 std::vector<PageRange> BuildChapterPlan(const std::vector<engine::ChapterEntry>& chapters,
-                                        std::wstring_view documentPageCountText) {
+                                        std::int32_t documentPages) {
   std::vector<PageRange> plan;
   if (chapters.empty())
     return plan;
@@ -41,14 +40,15 @@ std::vector<PageRange> BuildChapterPlan(const std::vector<engine::ChapterEntry>&
     if (!chapters[m].marked)
       continue;
     const auto& before = chapters[m - 1];
-    plan.push_back(Piece(chapters[start], before.title, chapters[m].key,
-                         PagesBetween(chapters[start].pageText, before.pageText)));
+    plan.push_back(
+        Piece(chapters[start], before.title, chapters[m].key,
+              PagesBetween(chapters[start].pageText, util::ReadNumber(before.pageText))));
     start = m;
   }
   // The last piece runs to the end, even when it is the marked last chapter alone.
   if (start != 0) {
     plan.push_back(Piece(chapters[start], chapters.back().title, kDocumentEndKey,
-                         PagesBetween(chapters[start].pageText, documentPageCountText)));
+                         PagesBetween(chapters[start].pageText, documentPages)));
   }
   return plan;
 }

@@ -15,6 +15,6 @@ namespace planning {
 // there is no plan. Pages count from the piece's first chapter's page
 // to its last chapter's page (0 when both are unreadable).
 std::vector<PageRange> BuildChapterPlan(const std::vector<engine::ChapterEntry>& chapters,
-                                        std::wstring_view documentPageCountText);
+                                        std::int32_t documentPages);
 
 }  // namespace planning

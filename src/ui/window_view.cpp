@@ -90,7 +90,7 @@ RowId WindowView::CreateRow(const batch::DocumentEntry& entry) {
   SetLabel(pm(), raw, L"LBName", entry.name);
   SetLabel(pm(), raw, L"LBPATH", entry.folder);
   SetLabel(pm(), raw, L"LBTIME", entry.timeText);
-  SetLabel(pm(), raw, L"LBPage", entry.pageCountText, entry.pagesNote.empty());
+  SetLabel(pm(), raw, L"LBPage", documents::PageCountText(entry), entry.pagesNote.empty());
   if (!entry.pagesNote.empty())
     if (auto* label = pm().FindSubControlByName(raw, L"LBPage"))
       label->SetToolTip(entry.pagesNote);

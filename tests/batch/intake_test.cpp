@@ -16,11 +16,11 @@ TEST_F(WorkbenchTest, IntakeReadsEveryNewDocumentAndShowsRows) {
 
   ASSERT_EQ(bench.documents.size(), 5u);
   const auto& d = bench.documents;
-  EXPECT_EQ(d[0].pageCountText, L"12");
+  EXPECT_EQ(d[0].pageCount, 12);
   EXPECT_EQ(d[0].timeText, L"03/05/2014 14:07");
   EXPECT_EQ(d[0].status, DocumentStatus::Ready);
   EXPECT_EQ(d[1].status, DocumentStatus::Protected);
-  EXPECT_EQ(d[1].pageCountText, L"-2");
+  EXPECT_EQ(d[1].pageCount, -2);
   EXPECT_EQ(d[1].timeText, L"01/01/2020 00:00");
   // Two failing reads in a row: neither shows another document's time.
   EXPECT_EQ(d[2].status, DocumentStatus::Failed);

@@ -48,18 +48,18 @@ TEST(ChapterPlan, MarksSplitTheFlatListOfChapters) {
       {{2, 3}, L"[T1-T1 K1>K2 1][T2-T2 K2>K3 1][T3-T5 K3>" + std::wstring(end) + L" 14]"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Show(planning::BuildChapterPlan(Chapters({L"1", L"2", L"7", L"7", L"12"}, c.marked),
-                                              L"20")),
-              c.expected);
+    EXPECT_EQ(
+        Show(planning::BuildChapterPlan(Chapters({L"1", L"2", L"7", L"7", L"12"}, c.marked), 20)),
+        c.expected);
   }
 }
 
 TEST(ChapterPlan, UnreadablePagesShowNoCount) {
-  auto plan = planning::BuildChapterPlan(Chapters({L"", L"x", L""}, {2}), L"abc");
+  auto plan = planning::BuildChapterPlan(Chapters({L"", L"x", L""}, {2}), 0);
   ASSERT_EQ(plan.size(), 2u);
   EXPECT_EQ(plan[0].pageCount, 0);
   EXPECT_EQ(plan[1].pageCount, 0);
-  EXPECT_TRUE(planning::BuildChapterPlan({}, L"3").empty());
+  EXPECT_TRUE(planning::BuildChapterPlan({}, 3).empty());
 }
 
 }  // namespace
