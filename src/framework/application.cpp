@@ -1,5 +1,7 @@
 #include "framework/application.h"
 
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
@@ -50,21 +52,26 @@ void PostQuitMessage(int code) {
 }
 
 void PumpPendingEvents() {
-  wxEventLoopBase* active = wxEventLoopBase::GetActive();
-  if (active == nullptr) {
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    while (loop.Pending())
+  // "Until nothing waits" may never come: while something animates, each timer tick queues a
+  // paint and the next tick is due before a slow display has drawn it (the busy picture under
+  // Wine). The caller polls between calls, so a slice is handled and control goes back to it.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  auto pump = [&](wxEventLoopBase& loop) {
+    while (loop.Pending() && std::chrono::steady_clock::now() < until)
       loop.Dispatch();
     if (wxTheApp != nullptr)
       wxTheApp->ProcessPendingEvents();
-    loop.YieldFor(wxEVT_CATEGORY_ALL);
+  };
+  if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) {
+    pump(*active);
     return;
   }
-  while (active->Pending())
-    active->Dispatch();
-  if (wxTheApp != nullptr)
-    wxTheApp->ProcessPendingEvents();
+  wxGUIEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  pump(loop);
+  // The idle time the main loop would have: windows closed meanwhile are deleted. (Yielding
+  // would do it too, but it also drains the queue without an end.)
+  loop.ProcessIdle();
 }
 
 }  // namespace framework

@@ -22,7 +22,8 @@ class CApplication {
 // Runs the main thread's loop until PostQuitMessage.
 void MessageLoop();
 void PostQuitMessage(int code = 0);
-// Handles every event that is waiting, without blocking (tests and start-up).
+// Handles the events that are waiting, without blocking and for at most a short slice of time,
+// so a caller polling for a condition gets it back while a timer keeps the queue busy.
 void PumpPendingEvents();
 
 }  // namespace framework

@@ -1,13 +1,16 @@
 // What the later event handling builds on: file drops, list row notifications, messages from
-// workers, and the busy animation.
+// workers, the busy animation, and handling events while a timer keeps the queue busy.
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
+#include "framework/application.h"
 #include "framework/builder.h"
 #include "framework/gif_anim.h"
 #include "framework/list.h"
@@ -203,6 +206,35 @@ TEST_F(WindowEventsTest, BusyAnimationRunsOnlyWhilePlaying) {
   EXPECT_EQ(gif->GetCurrentFrame(), 0u);
   uitest::PumpFor(200);
   EXPECT_EQ(gif->GetCurrentFrame(), 0u);
+}
+
+// Frames drawn slower than the animation asks for them: a tick is always due again by the time
+// one is handled, as with the busy picture on a slow display.
+class SlowFrames : public wxTimer {
+ public:
+  static constexpr int kLast = 150;  // three seconds of frames at the least
+
+  explicit SlowFrames(wxWindow* window) : window_(window) {}
+  void Notify() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window_->Refresh(false);
+    if (++ticks == kLast)
+      Stop();
+  }
+  int ticks = 0;
+
+ private:
+  wxWindow* window_;
+};
+
+TEST_F(WindowEventsTest, HandlingWaitingEventsReturnsWhileATimerOutrunsItself) {
+  SlowFrames frames(window_->GetHWND());
+  frames.Start(5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the first tick is due
+  framework::PumpPendingEvents();
+  frames.Stop();
+  EXPECT_GE(frames.ticks, 1);
+  EXPECT_LT(frames.ticks, SlowFrames::kLast) << "returned only when the timer stopped itself";
 }
 
 }  // namespace
