@@ -4,36 +4,16 @@
 
 #include <atomic>
 
+#include "automation/com/com_object.h"
+
 namespace automation::com {
 
 namespace {
 
 std::atomic<std::int64_t> busyWaitMs{30'000};
 
-// COM objects end through Release, never through a destructor of their interface.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class BusyRetryFilter final : public IMessageFilter {
+class BusyRetryFilter final : public ComObject<IMessageFilter, IID_IMessageFilter> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr)
-      return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMessageFilter)) {
-      *out = static_cast<IMessageFilter*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0)
-      delete this;
-    return left;
-  }
-
   // The engine's thread serves no calls of its own: whatever arrives is taken.
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
     return SERVERCALL_ISHANDLED;
@@ -51,11 +31,7 @@ class BusyRetryFilter final : public IMessageFilter {
   DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override {
     return PENDINGMSG_WAITDEFPROCESS;
   }
-
- private:
-  std::atomic<ULONG> references_{1};
 };
-#pragma GCC diagnostic pop
 
 struct Registration {
   int depth = 0;

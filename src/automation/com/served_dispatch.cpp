@@ -2,12 +2,12 @@
 
 #include <oleauto.h>
 
-#include <atomic>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "automation/com/com_dispatch.h"
+#include "automation/com/com_object.h"
 #include "automation/errors.h"
 
 namespace automation::com {
@@ -20,42 +20,18 @@ BSTR Text(const std::wstring& text) {
   return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
-// COM objects end through Release, never through a destructor of their interface.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ServedDispatch final : public IDispatch {
+class ServedDispatch final : public ComObject<IDispatch, IID_IDispatch> {
  public:
   ServedDispatch(DispatchPtr object, std::shared_ptr<const ServedObjectHooks> hooks)
       : object_(std::move(object)), hooks_(std::move(hooks)) {
     if (hooks_ && hooks_->made)
       hooks_->made();
   }
-  ~ServedDispatch() {
+  ~ServedDispatch() override {
     // The object goes first: the hook may end the server.
     object_.reset();
     if (hooks_ && hooks_->gone)
       hooks_->gone();
-  }
-  ServedDispatch(const ServedDispatch&) = delete;
-  ServedDispatch& operator=(const ServedDispatch&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr)
-      return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-      *out = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0)
-      delete this;
-    return left;
   }
 
   // No type information: clients call by DISPID, as the engine does.
@@ -144,11 +120,9 @@ class ServedDispatch final : public IDispatch {
   }
 
  private:
-  std::atomic<ULONG> references_{1};
   DispatchPtr object_;
   std::shared_ptr<const ServedObjectHooks> hooks_;
 };
-#pragma GCC diagnostic pop
 
 }  // namespace
 
