@@ -104,7 +104,8 @@ void Document::Normalize() {
     drop.insert(drop.end(), open.code.begin(), open.code.end());
   }
   // A paragraph that held nothing but such code goes with it (a reader never saw its mark),
-  // unless it closes its container or carries its section's properties.
+  // unless it closes its container or carries its section's properties. A paragraph whose
+  // last such mark is a field's end or separator stays: its mark came after the code.
   std::vector<pugi::xml_node> paragraphs;
   for (auto n : drop) {
     pugi::xml_node p = n.parent();
@@ -113,6 +114,17 @@ void Document::Normalize() {
     if (p && std::find(paragraphs.begin(), paragraphs.end(), p) == paragraphs.end())
       paragraphs.push_back(p);
   }
+  std::erase_if(paragraphs, [&](pugi::xml_node p) {
+    pugi::xml_node last;
+    Walk(p, [&](pugi::xml_node n) {
+      if (Is(n, "w:fldChar") || Is(n, "w:instrText"))
+        last = n;
+    });
+    if (!last || !Is(last, "w:fldChar"))
+      return false;
+    std::string_view type = last.attribute("w:fldCharType").as_string();
+    return type == "end" || type == "separate";
+  });
   for (auto n : drop)
     RemoveWithEmptyRun(n);
   for (auto p : paragraphs) {
