@@ -9,41 +9,20 @@
 #include "automation/errors.h"
 #include "docserver/document.h"
 #include "docserver/file_output.h"
+#include "docserver/xml_nodes.h"
 #include "platform/text.h"
 
 namespace docserver {
 
 namespace {
 
-bool Is(const pugi::xml_node& node, const char* name) {
-  return std::strcmp(node.name(), name) == 0;
-}
+using xml::Is;
+using xml::Walk;
 
 void RemoveWithEmptyRun(pugi::xml_node node) {
   pugi::xml_node run = node.parent();
   run.remove_child(node);
-  if (Is(run, "w:r")) {
-    for (auto c : run.children())
-      if (c.type() == pugi::node_element && !Is(c, "w:rPr"))
-        return;
-    run.parent().remove_child(run);
-  }
-}
-
-template <typename Visit>
-void Walk(pugi::xml_node root, Visit visit) {
-  for (auto n = root.first_child(); n;) {
-    visit(n);
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n && n != root && !n.next_sibling())
-      n = n.parent();
-    if (!n || n == root)
-      break;
-    n = n.next_sibling();
-  }
+  xml::RemoveEmptyRun(run);
 }
 
 // Relationship types a part refers to by id; a relationship of these kinds no element uses any

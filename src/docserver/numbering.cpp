@@ -1,4 +1,5 @@
 #include "docserver/numbering.h"
+#include "docserver/xml_nodes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,9 +14,7 @@ namespace docserver {
 
 namespace {
 
-bool Is(const pugi::xml_node& node, const char* name) {
-  return std::strcmp(node.name(), name) == 0;
-}
+using xml::Is;
 
 int Val(const pugi::xml_node& node, int fallback) {
   return node ? node.attribute("w:val").as_int(fallback) : fallback;

@@ -1,4 +1,5 @@
 #include "docserver/story.h"
+#include "docserver/xml_nodes.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
@@ -14,9 +15,7 @@ namespace docserver {
 
 namespace {
 
-bool Is(const pugi::xml_node& node, const char* name) {
-  return std::strcmp(node.name(), name) == 0;
-}
+using xml::Is;
 
 std::wstring TrimmedUpper(std::wstring_view s) {
   std::size_t a = 0;
