@@ -94,6 +94,8 @@ class Document {
                                                                int b);
   void DeleteBlock(pugi::xml_node container, int a, int b, pugi::xml_node finalPara);
   void DeleteInline(pugi::xml_node container, int a, int b);
+  void NoteFirstLine(int b);
+  void DropSpaceAboveFirstLine();
   void KeepInheritedHeaders(int a, int b);
   void Inherit(pugi::xml_node sect, const std::map<std::string, pugi::xml_node>& refs);
   void TidyEnd();
@@ -133,6 +135,9 @@ class Document {
   int savedPages_ = 0;
   int layoutPages_ = 0;
   bool completed_ = false;
+  // The piece's first line stood at the top of a page or inside a paragraph, without the space
+  // its paragraph puts above it.
+  bool firstLineAtPageTop_ = false;
   // The source as it was opened: its characters, its page starts where Word recorded them, and
   // the text now as stretches of the source (start, length) or of new positions (-1, length).
   std::shared_ptr<const std::wstring> sourceChars_;

@@ -78,6 +78,8 @@ void Document::Delete(int a, int b) {
   if (b >= story_.Length())
     while (a > 0 && story_.KindAt(a - 1) == Atom::LineBreak)
       --a;
+  if (a == 0 && b < story_.Length())
+    NoteFirstLine(b);
   Touch();
   // The whole story is indexed again only when a run was split.
   bool split = SplitAt(b);
@@ -196,6 +198,23 @@ void Document::Delete(int a, int b) {
 // A section without a header or footer of its own shows the one of the section before. When
 // the cut removes the section breaks before a section, that section gets the references it
 // showed, so the piece keeps its headers and footers.
+// Where a page starts without a hard break (the layout's or Word's recorded start), or inside a
+// paragraph, the reader saw no space above its first line; at the top of the piece there
+// would be, and the page would no longer hold what it held.
+void Document::NoteFirstLine(int b) {
+  const Paragraph& p = story_.Paragraphs()[static_cast<std::size_t>(story_.ParagraphAt(b))];
+  bool natural = p.span.start < b;
+  if (!natural && (laidOut_ || !needsLayout_)) {
+    const auto& starts = PageStarts();
+    auto at = std::find(starts.begin(), starts.end(), b);
+    if (at != starts.end()) {
+      PageSource source = PageSources()[static_cast<std::size_t>(at - starts.begin())];
+      natural = source == PageSource::Layout || source == PageSource::Recorded;
+    }
+  }
+  firstLineAtPageTop_ = natural;
+}
+
 void Document::KeepInheritedHeaders(int a, int b) {
   std::map<std::string, pugi::xml_node> shown, removed;
   auto kinds = [](pugi::xml_node sect, auto&& visit) {

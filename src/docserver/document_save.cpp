@@ -167,6 +167,30 @@ void Document::Normalize() {
   }
 }
 
+void Document::DropSpaceAboveFirstLine() {
+  pugi::xml_node first = body_.first_child();
+  while (first &&
+         (first.type() != pugi::node_element || xml::IsMarker(first) || Is(first, "w:sdt"))) {
+    if (Is(first, "w:sdt"))
+      first = first.child("w:sdtContent").first_child();
+    else
+      first = first.next_sibling();
+  }
+  if (!first || !Is(first, "w:p"))
+    return;
+  pugi::xml_node pPr = first.child("w:pPr");
+  if (!pPr)
+    pPr = first.prepend_child("w:pPr");
+  pugi::xml_node spacing = pPr.child("w:spacing");
+  if (!spacing)
+    spacing = xml::InsertOrdered(pPr, "w:spacing", xml::kParagraphPropertyOrder);
+  spacing.remove_attribute("w:beforeLines");
+  for (const char* name : {"w:before", "w:beforeAutospacing"}) {
+    pugi::xml_attribute attribute = spacing.attribute(name);
+    (attribute ? attribute : spacing.append_attribute(name)) = "0";
+  }
+}
+
 void Document::PruneNotes(const char* relType, const char* root, const char* item,
                           const char* reference) {
   std::string part;
@@ -354,6 +378,8 @@ void Document::SaveAs(const std::filesystem::path& target, int format) {
       for (auto x : body_.select_nodes(".//w:lastRenderedPageBreak"))
         x.node().parent().remove_child(x.node());
     Normalize();
+    if (firstLineAtPageTop_)
+      DropSpaceAboveFirstLine();
     numbers_.Continue(*package_, body_);
     PruneNotes("/footnotes", "w:footnotes", "w:footnote", "w:footnoteReference");
     PruneNotes("/endnotes", "w:endnotes", "w:endnote", "w:endnoteReference");

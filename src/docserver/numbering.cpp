@@ -14,6 +14,7 @@ namespace docserver {
 
 namespace {
 
+using xml::InsertOrdered;
 using xml::Is;
 
 int Val(const pugi::xml_node& node, int fallback) {
@@ -63,22 +64,6 @@ void EachElement(pugi::xml_node node, Visit& visit) {
   }
 }
 
-// Inserts a child of a property element at its place in the schema's order: after the last
-// child whose name comes before it in `order` (Word refuses elements out of order).
-pugi::xml_node InsertOrdered(pugi::xml_node parent, const char* name,
-                             const std::vector<std::string_view>& order) {
-  auto rank = [&](std::string_view n) {
-    auto it = std::find(order.begin(), order.end(), n);
-    return it == order.end() ? static_cast<std::ptrdiff_t>(order.size()) : it - order.begin();
-  };
-  const std::ptrdiff_t mine = rank(name);
-  pugi::xml_node after;
-  for (auto c : parent.children())
-    if (c.type() == pugi::node_element && rank(c.name()) < mine)
-      after = c;
-  return after ? parent.insert_child_after(name, after) : parent.prepend_child(name);
-}
-
 pugi::xml_node SetVal(pugi::xml_node parent, const char* name,
                       const std::vector<std::string_view>& order, int value) {
   pugi::xml_node node = parent.child(name);
@@ -88,9 +73,6 @@ pugi::xml_node SetVal(pugi::xml_node parent, const char* name,
   return node;
 }
 
-const std::vector<std::string_view> kParagraphOrder = {
-    "w:pStyle",  "w:keepNext",     "w:keepLines", "w:pageBreakBefore",
-    "w:framePr", "w:widowControl", "w:numPr"};
 const std::vector<std::string_view> kSectionOrder = {"w:headerReference", "w:footerReference",
                                                      "w:footnotePr", "w:endnotePr"};
 const std::vector<std::string_view> kNoteOrder = {"w:pos", "w:numFmt", "w:numStart",
@@ -425,7 +407,7 @@ void SourceNumbers::Continue(Package& package, pugi::xml_node body) const {
       pPr = p.prepend_child("w:pPr");
     auto numPr = pPr.child("w:numPr");
     if (!numPr)
-      numPr = InsertOrdered(pPr, "w:numPr", kParagraphOrder);
+      numPr = InsertOrdered(pPr, "w:numPr", xml::kParagraphPropertyOrder);
     SetVal(numPr, "w:ilvl", {"w:ilvl", "w:numId"}, m.level);
     SetVal(numPr, "w:numId", {"w:ilvl", "w:numId"}, seen->second);
   };

@@ -2,9 +2,11 @@
 // Small questions and moves on the nodes of a document's XML, shared by the reader, the edits
 // and the save.
 
+#include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
 #include <string_view>
+#include <vector>
 
 namespace docserver::xml {
 
@@ -57,6 +59,60 @@ inline void MakeSpacer(pugi::xml_node p) {
   rpr.append_child("w:sz").append_attribute("w:val") = "2";
   rpr.append_child("w:szCs").append_attribute("w:val") = "2";
 }
+
+// Inserts a child of a property element at its place in the schema's order: after the last
+// child whose name comes before it in `order` (Word refuses elements out of order).
+inline pugi::xml_node InsertOrdered(pugi::xml_node parent, const char* name,
+                                    const std::vector<std::string_view>& order) {
+  auto rank = [&](std::string_view n) {
+    auto it = std::find(order.begin(), order.end(), n);
+    return it == order.end() ? static_cast<std::ptrdiff_t>(order.size()) : it - order.begin();
+  };
+  const std::ptrdiff_t mine = rank(name);
+  pugi::xml_node after;
+  for (auto c : parent.children())
+    if (c.type() == pugi::node_element && rank(c.name()) < mine)
+      after = c;
+  return after ? parent.insert_child_after(name, after) : parent.prepend_child(name);
+}
+
+// The order the schema gives the children of a paragraph's properties.
+inline const std::vector<std::string_view> kParagraphPropertyOrder = {"w:pStyle",
+                                                                      "w:keepNext",
+                                                                      "w:keepLines",
+                                                                      "w:pageBreakBefore",
+                                                                      "w:framePr",
+                                                                      "w:widowControl",
+                                                                      "w:numPr",
+                                                                      "w:suppressLineNumbers",
+                                                                      "w:pBdr",
+                                                                      "w:shd",
+                                                                      "w:tabs",
+                                                                      "w:suppressAutoHyphens",
+                                                                      "w:kinsoku",
+                                                                      "w:wordWrap",
+                                                                      "w:overflowPunct",
+                                                                      "w:topLinePunct",
+                                                                      "w:autoSpaceDE",
+                                                                      "w:autoSpaceDN",
+                                                                      "w:bidi",
+                                                                      "w:adjustRightInd",
+                                                                      "w:snapToGrid",
+                                                                      "w:spacing",
+                                                                      "w:ind",
+                                                                      "w:contextualSpacing",
+                                                                      "w:mirrorIndents",
+                                                                      "w:suppressOverlap",
+                                                                      "w:jc",
+                                                                      "w:textDirection",
+                                                                      "w:textAlignment",
+                                                                      "w:textboxTightWrap",
+                                                                      "w:outlineLvl",
+                                                                      "w:divId",
+                                                                      "w:cnfStyle",
+                                                                      "w:rPr",
+                                                                      "w:sectPr",
+                                                                      "w:pPrChange"};
 
 // Every node below root in document order; a visit may not remove the node it is given.
 template <typename Visit>

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "docserver/legacy.h"
+#include "docserver/package.h"
 #include "engine/chapter_entry.h"
 #include "real_server.h"
 #include "support/docx_builder.h"
@@ -274,6 +275,82 @@ TEST_F(Acceptance, ChaptersAreReadPastTrackedChanges) {
   EXPECT_EQ(texts,
             (std::vector<std::wstring>{L"OneText one.", L"TwoText two.", L"ThreeText three."}));
   EXPECT_EQ(messages, std::vector<std::wstring>{});
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// The reader saw no space above a line at the top of a page that started without a hard
+// break, or inside a paragraph; the piece of that page shows it the same way. After a hard
+// break the paragraph keeps its space.
+TEST_F(Acceptance, TheFirstLineOfAPieceHasTheSpaceAboveItThatItsPageShowed) {
+  const std::string spaced = "<w:spacing w:before=\"480\"/>";
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* expected;  // the first paragraph's spacing in piece 2
+  };
+  const Case cases[] = {
+      {"Word's recorded start",
+       docx::P("First.") + docx::Para(docx::RenderedBreak() + docx::TextRun("Second."), spaced),
+       "<w:spacing w:before=\"0\" w:beforeAutospacing=\"0\"/>"},
+      {"a start inside a paragraph",
+       docx::Para(docx::TextRun("One ") + docx::RenderedBreak() + docx::TextRun("two."), spaced),
+       "<w:spacing w:before=\"0\" w:beforeAutospacing=\"0\"/>"},
+      {"a page break",
+       docx::Para(docx::TextRun("First.") + docx::PageBreak()) +
+           docx::Para(docx::TextRun("Second."), spaced),
+       "<w:spacing w:before=\"480\"/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder folder;
+    std::wstring source = folder / L"spaced.docx";
+    docx::Builder().Body(c.body + docx::P("Last.")).Pages(2).Save(source);
+    std::wstring target = folder / L"page 2.docx";
+    ASSERT_EQ(ctrl->ExportPageRange(source, target, 2, 2, 2, 0), 1);
+    std::wstring difference;
+    EXPECT_EQ(ctrl->VerifyPiece(target, difference), 1) << platform::ToUtf8(difference);
+    std::string xml = docserver::Package(platform::ToPath(target)).Read("word/document.xml");
+    std::size_t first = xml.find("<w:p>", xml.find("<w:body>"));
+    ASSERT_NE(first, std::string::npos);
+    std::size_t end = xml.find("</w:p>", first);
+    std::string paragraph = xml.substr(first, end - first);
+    EXPECT_NE(paragraph.find(c.expected), std::string::npos) << paragraph;
+  }
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// A page inside a table of contents: the piece loses the field's start, and the paragraph that
+// held only its end keeps its mark, which the reader saw.
+TEST_F(Acceptance, APieceOfATornFieldKeepsTheParagraphAfterItsEnd) {
+  testsupport::TempFolder folder;
+  std::wstring source = folder / L"toc.docx";
+  auto run = [](const std::string& inner) { return "<w:r>" + inner + "</w:r>"; };
+  docx::Builder()
+      .Body(docx::P("Intro") +
+            docx::Para(run("<w:fldChar w:fldCharType=\"begin\"/>") +
+                       run("<w:instrText xml:space=\"preserve\"> TOC </w:instrText>") +
+                       run("<w:fldChar w:fldCharType=\"separate\"/>") +
+                       docx::TextRun("Entry one")) +
+            docx::Para(docx::RenderedBreak() + docx::TextRun("Entry two")) +
+            docx::Para(run("<w:fldChar w:fldCharType=\"end\"/>")) + docx::P("After"))
+      .Pages(2)
+      .Save(source);
+  auto app = docserver::CreateApplication();
+  std::wstring target = folder / L"page 2.docx";
+  ASSERT_EQ(ctrl->ExportPageRange(source, target, 2, 2, 2, 0), 1);
+  std::wstring difference;
+  EXPECT_EQ(ctrl->VerifyPiece(target, difference), 1) << platform::ToUtf8(difference);
+  EXPECT_EQ(DocumentText(app, target), L"Entry two\r\rAfter\r");
 }
 
 }  // namespace
