@@ -22,42 +22,42 @@ Variant I(int v) {
 }
 
 void GoToPage(const DispatchPtr& sel, int page) {
-  Call(sel, 173, {I(1), I(1), I(page), Variant::String(L"").ByRef()});
+  Call(sel, Member::SelectionGoTo, {I(1), I(1), I(page), Variant::String(L"").ByRef()});
 }
 
 // A break in front of a boundary inside a field or a table, as the page export makes it.
 bool FixBoundary(const DispatchPtr& sel, bool endSide) {
-  if (Int(Obj(sel, 64), 1) >= 1) {
-    Call(sel, 101, {Omitted()});
-    Call(sel, 122, {Omitted()});
+  if (Int(Obj(sel, Member::SelectionFields), Member::FieldsCount) >= 1) {
+    Call(sel, Member::SelectionCollapse, {Omitted()});
+    Call(sel, Member::SelectionInsertBreak, {Omitted()});
     return true;
   }
-  auto paras = Obj(sel, 59);
-  if (Int(paras, 104) != -1) {
-    auto range = Obj(Call(paras, 0, {Variant::I4(1)}).object, 0);
-    if (Int(Obj(range, 64), 1) >= 1) {
-      Call(range, 101, {Omitted()});
-      Call(range, 122, {Omitted()});
+  auto paras = Obj(sel, Member::SelectionParagraphs);
+  if (Int(paras, Member::ParagraphsFormatFlag) != -1) {
+    auto range = Obj(Obj(paras, Member::ParagraphsItem, {Variant::I4(1)}), Member::ParagraphRange);
+    if (Int(Obj(range, Member::RangeFields), Member::FieldsCount) >= 1) {
+      Call(range, Member::RangeCollapse, {Omitted()});
+      Call(range, Member::RangeInsertBreak, {Omitted()});
       return true;
     }
   }
-  if (Call(sel, 401, {Variant::I4(12)}, InvokeKind::PropertyGet).integer == 0)
+  if (Call(sel, Member::SelectionInformation, {Variant::I4(12)}).integer == 0)
     return false;
-  auto tables = Obj(sel, 50);
-  if (Int(tables, 2) < 1)
+  auto tables = Obj(sel, Member::SelectionTables);
+  if (Int(tables, Member::TablesCount) < 1)
     return false;
-  auto table = Obj(Call(tables, 0, {Variant::I4(1)}).object, 0);
+  auto table = Obj(Obj(tables, Member::TablesItem, {Variant::I4(1)}), Member::TableRange);
   if (endSide) {
-    if (Int(table, 3) < Int(sel, 3) - 1) {
-      auto r = Obj(sel, 400);
-      Call(r, 101, {Omitted()});
-      Call(r, 122, {Omitted()});
+    if (Int(table, Member::RangeStart) < Int(sel, Member::SelectionStart) - 1) {
+      auto r = Obj(sel, Member::SelectionRange);
+      Call(r, Member::RangeCollapse, {Omitted()});
+      Call(r, Member::RangeInsertBreak, {Omitted()});
       return true;
     }
-  } else if (Int(table, 4) > Int(sel, 4) + 1) {
-    auto r = Obj(sel, 400);
-    Put(r, 3, Variant::I4(Int(r, 4)));
-    Call(r, 122, {Omitted()});
+  } else if (Int(table, Member::RangeEnd) > Int(sel, Member::SelectionEnd) + 1) {
+    auto r = Obj(sel, Member::SelectionRange);
+    Call(r, Member::RangeSetStart, {Variant::I4(Int(r, Member::RangeEnd))});
+    Call(r, Member::RangeInsertBreak, {Omitted()});
     return true;
   }
   return false;
@@ -66,39 +66,40 @@ bool FixBoundary(const DispatchPtr& sel, bool endSide) {
 void CutPages(const DispatchPtr& app, const std::wstring& source, const std::wstring& target,
               int first, int last, int pages) {
   auto doc = Open(app, source, false);
-  auto sel = Obj(app, 5);
-  Call(sel, 524);
+  auto sel = Obj(app, Member::ApplicationSelection);
+  Call(sel, Member::SelectionRefresh);
   if (last != pages) {
     GoToPage(sel, last + 1);
-    int c = Int(sel, 3);
-    Call(sel, 100, {Variant::I4(c), Variant::I4(c + 1)});
+    int c = Int(sel, Member::SelectionStart);
+    Call(sel, Member::SelectionSetRange, {Variant::I4(c), Variant::I4(c + 1)});
     FixBoundary(sel, true);
-    Put(sel, 3, Variant::I4(c));
-    auto whole = Obj(doc, 41);
-    Call(whole, 128);
-    int end = Int(whole, 4);
-    if (end > Int(sel, 3)) {
-      Put(sel, 4, Variant::I4(end));
-      auto r = Obj(sel, 400);
-      if (Int(r, 4) > Int(r, 3) && Call(r, 178, {Variant::I4(2)}).integer >= 1)
-        Call(sel, 127, {I(1), I(1)});
+    Call(sel, Member::SelectionSetStart, {Variant::I4(c)});
+    auto whole = Obj(doc, Member::DocumentContent);
+    Call(whole, Member::RangeWholeStory);
+    int end = Int(whole, Member::RangeEnd);
+    if (end > Int(sel, Member::SelectionStart)) {
+      Call(sel, Member::SelectionSetEnd, {Variant::I4(end)});
+      auto r = Obj(sel, Member::SelectionRange);
+      if (Int(r, Member::RangeEnd) > Int(r, Member::RangeStart) &&
+          Int(r, Member::RangeStatistics, {Variant::I4(2)}) >= 1)
+        Call(sel, Member::SelectionDelete, {I(1), I(1)});
     }
   }
   if (first != 1) {
-    Put(sel, 3, Variant::I4(0));
+    Call(sel, Member::SelectionSetStart, {Variant::I4(0)});
     GoToPage(sel, first);
-    int e = Int(sel, 4);
+    int e = Int(sel, Member::SelectionEnd);
     if (FixBoundary(sel, false))
-      Put(sel, 4, Variant::I4(e + 1));
-    e = Int(sel, 4);
+      Call(sel, Member::SelectionSetEnd, {Variant::I4(e + 1)});
+    e = Int(sel, Member::SelectionEnd);
     if (e > 0) {
-      Call(sel, 100, {Variant::I4(0), Variant::I4(e)});
-      Call(sel, 127, {I(1), I(1)});
+      Call(sel, Member::SelectionSetRange, {Variant::I4(0), Variant::I4(e)});
+      Call(sel, Member::SelectionDelete, {I(1), I(1)});
     }
   }
-  Call(sel, 524);
-  SaveAs(doc, target, Int(doc, 59));
-  Call(doc, 1105, {Omitted(), Omitted(), Omitted()});
+  Call(sel, Member::SelectionRefresh);
+  SaveAs(doc, target, Int(doc, Member::DocumentFileFormat));
+  Call(doc, Member::DocumentClose, {Omitted(), Omitted(), Omitted()});
 }
 
 // Structural checks of a saved package; returns the problems found.
@@ -154,8 +155,8 @@ std::vector<std::string> Problems(const std::wstring& path) {
 }
 
 std::wstring WholeText(const DispatchPtr& doc) {
-  auto r = Obj(doc, 41);
-  Call(r, 128);
+  auto r = Obj(doc, Member::DocumentContent);
+  Call(r, Member::RangeWholeStory);
   return Text(r);
 }
 
@@ -194,7 +195,7 @@ class DocserverCut : public ::testing::Test {
 TEST_F(DocserverCut, MiddlePagesMakeAWholeDocument) {
   auto doc = Open(app_, source_);
   ASSERT_EQ(PageCount(doc), 4);
-  Call(doc, 1105, {Omitted(), Omitted(), Omitted()});
+  Call(doc, Member::DocumentClose, {Omitted(), Omitted(), Omitted()});
   std::string before = testsupport::ReadFile(source_);
 
   CutPages(app_, source_, folder_ / L"2-3.docx", 2, 3, 4);
@@ -228,9 +229,10 @@ TEST_F(DocserverCut, BoundaryInsideATableSplitsIt) {
   EXPECT_EQ(text.find(L"x\r\a"), std::wstring::npos);
   EXPECT_NE(text.find(L"y\r\a\r\az\r\a\r\a"), std::wstring::npos);
   EXPECT_NE(text.find(L"Omega"), std::wstring::npos);
-  auto tables = Obj(Obj(piece, 41), 50);
-  ASSERT_EQ(Int(tables, 2), 1);
-  EXPECT_EQ(Text(Obj(Call(tables, 0, {Variant::I4(1)}).object, 0)).substr(0, 1), L"y");
+  auto tables = Obj(Obj(piece, Member::DocumentContent), Member::RangeTables);
+  ASSERT_EQ(Int(tables, Member::TablesCount), 1);
+  auto first = Obj(Obj(tables, Member::TablesItem, {Variant::I4(1)}), Member::TableRange);
+  EXPECT_EQ(Text(first).substr(0, 1), L"y");
   Package pkg(platform::ToPath(folder_ / L"3-4.docx"));
   EXPECT_FALSE(pkg.Has("word/media/page2.png"));
   EXPECT_TRUE(pkg.Has("word/media/page4.png"));
@@ -253,27 +255,29 @@ namespace {
 
 TEST_F(DocserverCut, RangesFollowEdits) {
   auto doc = Open(app_, source_, false);
-  auto paras = Obj(Obj(doc, 41), 59);
-  int count = Int(paras, 2);
-  auto last = Obj(Call(paras, 0, {Variant::I4(count)}).object, 0);
-  auto first = Obj(Call(paras, 0, {Variant::I4(1)}).object, 0);
+  auto paras = Obj(Obj(doc, Member::DocumentContent), Member::RangeParagraphs);
+  auto paragraph = [&](int n) {
+    return Obj(Obj(paras, Member::ParagraphsItem, {Variant::I4(n)}), Member::ParagraphRange);
+  };
+  auto last = paragraph(Int(paras, Member::ParagraphsCount));
+  auto first = paragraph(1);
   ASSERT_EQ(Text(last), L"Omega.\r");
-  int lastStart = Int(last, 3);
-  auto sel = Obj(app_, 5);
+  int lastStart = Int(last, Member::RangeStart);
+  auto sel = Obj(app_, Member::ApplicationSelection);
   GoToPage(sel, 2);
-  int cut = Int(sel, 3);
-  Call(sel, 100, {Variant::I4(0), Variant::I4(cut)});
-  Call(sel, 127, {I(1), I(1)});
+  int cut = Int(sel, Member::SelectionStart);
+  Call(sel, Member::SelectionSetRange, {Variant::I4(0), Variant::I4(cut)});
+  Call(sel, Member::SelectionDelete, {I(1), I(1)});
   EXPECT_EQ(Text(last), L"Omega.\r");
-  EXPECT_EQ(Int(last, 3), lastStart - cut);
-  EXPECT_EQ(Int(first, 3), 0);
-  EXPECT_EQ(Int(first, 4), 0);
-  EXPECT_EQ(Int(sel, 3), 0);
-  EXPECT_EQ(Int(sel, 4), 0);
+  EXPECT_EQ(Int(last, Member::RangeStart), lastStart - cut);
+  EXPECT_EQ(Int(first, Member::RangeStart), 0);
+  EXPECT_EQ(Int(first, Member::RangeEnd), 0);
+  EXPECT_EQ(Int(sel, Member::SelectionStart), 0);
+  EXPECT_EQ(Int(sel, Member::SelectionEnd), 0);
   // A break inserted before a range moves it on by one.
-  Call(sel, 122, {Omitted()});
-  EXPECT_EQ(Int(last, 3), lastStart - cut + 1);
-  EXPECT_EQ(Int(sel, 3), 1);
+  Call(sel, Member::SelectionInsertBreak, {Omitted()});
+  EXPECT_EQ(Int(last, Member::RangeStart), lastStart - cut + 1);
+  EXPECT_EQ(Int(sel, Member::SelectionStart), 1);
 }
 
 }  // namespace

@@ -164,12 +164,15 @@ TEST(DocserverLayout, WithoutLibreOfficeOnlyWhatNeedsItFails) {
   // Word's record: pages, cuts and saves as .docx all work.
   auto word = Open(app, folder / L"word.docx", false);
   EXPECT_EQ(PageCount(word), 3);
-  auto sel = Obj(app, 5);
-  Call(sel, 173,
-       {Variant::I4(1).ByRef(), Variant::I4(1).ByRef(), Variant::I4(3).ByRef(),
+  auto sel = Obj(app, Member::ApplicationSelection);
+  Call(sel, Member::SelectionGoTo,
+       {Variant::I4(automation::word::kGoToPage).ByRef(),
+        Variant::I4(automation::word::kGoToAbsolute).ByRef(), Variant::I4(3).ByRef(),
         Variant::String(L"").ByRef()});
-  Call(sel, 100, {Variant::I4(Int(sel, 3)), Variant::I4(Int(Obj(word, 41), 4))});
-  Call(sel, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+  int end = Int(Obj(word, Member::DocumentContent), Member::RangeEnd);
+  Call(sel, Member::SelectionSetRange,
+       {Variant::I4(Int(sel, Member::SelectionStart)), Variant::I4(end)});
+  Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
   SaveAs(word, folder / L"piece.docx", 12);
   EXPECT_EQ(PageCount(Open(app, folder / L"piece.docx")), 2);
 
@@ -184,11 +187,12 @@ TEST(DocserverLayout, WithoutLibreOfficeOnlyWhatNeedsItFails) {
   };
   // A document Word never laid out opens and reads; only its pages need LibreOffice.
   auto other = Open(app, folder / L"other.docx");
-  auto story = Obj(other, 41);
+  auto story = Obj(other, Member::DocumentContent);
   EXPECT_EQ(Text(story), L"one\rtwo\r");
   expectMissing([&] { PageCount(other); });
   // A stretch touches a page whatever the layout: chapter cuts ask only that.
-  EXPECT_GE(Call(story, 178, {Variant::I4(2)}).integer, 1);
+  EXPECT_GE(Int(story, Member::RangeStatistics, {Variant::I4(automation::word::kStatisticPages)}),
+            1);
   expectMissing([&] { Open(app, folder / L"old.rtf"); });
   expectMissing([&] { SaveAs(word, folder / L"piece.rtf", 6); });
   EXPECT_FALSE(testsupport::Exists(folder / L"piece.rtf"));
