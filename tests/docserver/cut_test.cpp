@@ -1,5 +1,6 @@
-// Cutting pages out and saving the rest: the piece holds the right text and is a whole document
-// (every relationship resolves, marks pair up, no part of the deleted text stays behind).
+// Cutting pages out and saving the rest, as the engine's page export does it: the piece holds the
+// right text and is a whole document (every relationship resolves, marks pair up, no part of the
+// deleted text stays behind).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +8,7 @@
 
 #include "automation/errors.h"
 #include "docserver/calls.h"
+#include "docserver/engine_export.h"
 #include "docserver/package.h"
 #include "platform/text.h"
 #include "support/docx_builder.h"
@@ -16,91 +18,6 @@ namespace docserver::test {
 namespace {
 
 using namespace testsupport::docx;
-
-Variant I(int v) {
-  return Variant::I4(v).ByRef();
-}
-
-void GoToPage(const DispatchPtr& sel, int page) {
-  Call(sel, Member::SelectionGoTo, {I(1), I(1), I(page), Variant::String(L"").ByRef()});
-}
-
-// A break in front of a boundary inside a field or a table, as the page export makes it.
-bool FixBoundary(const DispatchPtr& sel, bool endSide) {
-  if (Int(Obj(sel, Member::SelectionFields), Member::FieldsCount) >= 1) {
-    Call(sel, Member::SelectionCollapse, {Omitted()});
-    Call(sel, Member::SelectionInsertBreak, {Omitted()});
-    return true;
-  }
-  auto paras = Obj(sel, Member::SelectionParagraphs);
-  if (Int(paras, Member::ParagraphsFormatFlag) != -1) {
-    auto range = Obj(Obj(paras, Member::ParagraphsItem, {Variant::I4(1)}), Member::ParagraphRange);
-    if (Int(Obj(range, Member::RangeFields), Member::FieldsCount) >= 1) {
-      Call(range, Member::RangeCollapse, {Omitted()});
-      Call(range, Member::RangeInsertBreak, {Omitted()});
-      return true;
-    }
-  }
-  if (Call(sel, Member::SelectionInformation, {Variant::I4(12)}).integer == 0)
-    return false;
-  auto tables = Obj(sel, Member::SelectionTables);
-  if (Int(tables, Member::TablesCount) < 1)
-    return false;
-  auto table = Obj(Obj(tables, Member::TablesItem, {Variant::I4(1)}), Member::TableRange);
-  if (endSide) {
-    if (Int(table, Member::RangeStart) < Int(sel, Member::SelectionStart) - 1) {
-      auto r = Obj(sel, Member::SelectionRange);
-      Call(r, Member::RangeCollapse, {Omitted()});
-      Call(r, Member::RangeInsertBreak, {Omitted()});
-      return true;
-    }
-  } else if (Int(table, Member::RangeEnd) > Int(sel, Member::SelectionEnd) + 1) {
-    auto r = Obj(sel, Member::SelectionRange);
-    Call(r, Member::RangeSetStart, {Variant::I4(Int(r, Member::RangeEnd))});
-    Call(r, Member::RangeInsertBreak, {Omitted()});
-    return true;
-  }
-  return false;
-}
-
-void CutPages(const DispatchPtr& app, const std::wstring& source, const std::wstring& target,
-              int first, int last, int pages) {
-  auto doc = Open(app, source, false);
-  auto sel = Obj(app, Member::ApplicationSelection);
-  Call(sel, Member::SelectionRefresh);
-  if (last != pages) {
-    GoToPage(sel, last + 1);
-    int c = Int(sel, Member::SelectionStart);
-    Call(sel, Member::SelectionSetRange, {Variant::I4(c), Variant::I4(c + 1)});
-    FixBoundary(sel, true);
-    Call(sel, Member::SelectionSetStart, {Variant::I4(c)});
-    auto whole = Obj(doc, Member::DocumentContent);
-    Call(whole, Member::RangeWholeStory);
-    int end = Int(whole, Member::RangeEnd);
-    if (end > Int(sel, Member::SelectionStart)) {
-      Call(sel, Member::SelectionSetEnd, {Variant::I4(end)});
-      auto r = Obj(sel, Member::SelectionRange);
-      if (Int(r, Member::RangeEnd) > Int(r, Member::RangeStart) &&
-          Int(r, Member::RangeStatistics, {Variant::I4(2)}) >= 1)
-        Call(sel, Member::SelectionDelete, {I(1), I(1)});
-    }
-  }
-  if (first != 1) {
-    Call(sel, Member::SelectionSetStart, {Variant::I4(0)});
-    GoToPage(sel, first);
-    int e = Int(sel, Member::SelectionEnd);
-    if (FixBoundary(sel, false))
-      Call(sel, Member::SelectionSetEnd, {Variant::I4(e + 1)});
-    e = Int(sel, Member::SelectionEnd);
-    if (e > 0) {
-      Call(sel, Member::SelectionSetRange, {Variant::I4(0), Variant::I4(e)});
-      Call(sel, Member::SelectionDelete, {I(1), I(1)});
-    }
-  }
-  Call(sel, Member::SelectionRefresh);
-  SaveAs(doc, target, Int(doc, Member::DocumentFileFormat));
-  Call(doc, Member::DocumentClose, {Omitted(), Omitted(), Omitted()});
-}
 
 // Structural checks of a saved package; returns the problems found.
 std::vector<std::string> Problems(const std::wstring& path) {
@@ -198,7 +115,7 @@ TEST_F(DocserverCut, MiddlePagesMakeAWholeDocument) {
   Call(doc, Member::DocumentClose, {Omitted(), Omitted(), Omitted()});
   std::string before = testsupport::ReadFile(source_);
 
-  CutPages(app_, source_, folder_ / L"2-3.docx", 2, 3, 4);
+  ASSERT_EQ(ExportPages(source_, folder_ / L"2-3.docx", 2, 3, 4), L"");
   EXPECT_EQ(testsupport::ReadFile(source_), before);
   EXPECT_EQ(Problems(folder_ / L"2-3.docx"), std::vector<std::string>{});
   Package pkg(platform::ToPath(folder_ / L"2-3.docx"));
@@ -222,7 +139,7 @@ TEST_F(DocserverCut, MiddlePagesMakeAWholeDocument) {
 }
 
 TEST_F(DocserverCut, BoundaryInsideATableSplitsIt) {
-  CutPages(app_, source_, folder_ / L"3-4.docx", 3, 4, 4);
+  ASSERT_EQ(ExportPages(source_, folder_ / L"3-4.docx", 3, 4, 4), L"");
   EXPECT_EQ(Problems(folder_ / L"3-4.docx"), std::vector<std::string>{});
   auto piece = Open(app_, folder_ / L"3-4.docx");
   std::wstring text = WholeText(piece);
@@ -240,7 +157,7 @@ TEST_F(DocserverCut, BoundaryInsideATableSplitsIt) {
 }
 
 TEST_F(DocserverCut, FirstPageKeepsTheLastSectionsSetup) {
-  CutPages(app_, source_, folder_ / L"1-1.docx", 1, 1, 4);
+  ASSERT_EQ(ExportPages(source_, folder_ / L"1-1.docx", 1, 1, 4), L"");
   EXPECT_EQ(Problems(folder_ / L"1-1.docx"), std::vector<std::string>{});
   auto piece = Open(app_, folder_ / L"1-1.docx");
   EXPECT_EQ(PageCount(piece), 1);
@@ -264,10 +181,12 @@ TEST_F(DocserverCut, RangesFollowEdits) {
   ASSERT_EQ(Text(last), L"Omega.\r");
   int lastStart = Int(last, Member::RangeStart);
   auto sel = Obj(app_, Member::ApplicationSelection);
-  GoToPage(sel, 2);
+  Call(sel, Member::SelectionGoTo,
+       {Variant::I4(word::kGoToPage).ByRef(), Variant::I4(word::kGoToAbsolute).ByRef(),
+        Variant::I4(2).ByRef(), Variant::String(L"").ByRef()});
   int cut = Int(sel, Member::SelectionStart);
   Call(sel, Member::SelectionSetRange, {Variant::I4(0), Variant::I4(cut)});
-  Call(sel, Member::SelectionDelete, {I(1), I(1)});
+  Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
   EXPECT_EQ(Text(last), L"Omega.\r");
   EXPECT_EQ(Int(last, Member::RangeStart), lastStart - cut);
   EXPECT_EQ(Int(first, Member::RangeStart), 0);
@@ -293,9 +212,9 @@ TEST(DocserverCutEnd, BreakInsideAContentControlLeavesNoBlankPage) {
             "</w:sdtContent></w:sdt>" + P("three"))
       .Pages(2)
       .Save(folder / L"d.docx");
-  auto app = CreateApplication();
-  CutPages(app, folder / L"d.docx", folder / L"1.docx", 1, 1, 2);
+  ASSERT_EQ(ExportPages(folder / L"d.docx", folder / L"1.docx", 1, 1, 2), L"");
   EXPECT_EQ(Problems(folder / L"1.docx"), std::vector<std::string>{});
+  auto app = CreateApplication();
   auto piece = Open(app, folder / L"1.docx");
   EXPECT_EQ(PageCount(piece), 1);
   EXPECT_EQ(WholeText(piece).substr(0, 4), L"one\r");
@@ -315,10 +234,10 @@ TEST(DocserverCutEnd, CutInsideTheLastParagraphKeepsItsHead) {
       .Body(P("one") + Para(TextRun("two ") + RenderedBreak() + TextRun("three")))
       .Pages(2)
       .Save(folder / L"d.docx");
-  auto app = CreateApplication();
-  CutPages(app, folder / L"d.docx", folder / L"1.docx", 1, 1, 2);
-  CutPages(app, folder / L"d.docx", folder / L"2.docx", 2, 2, 2);
+  ASSERT_EQ(ExportPages(folder / L"d.docx", folder / L"1.docx", 1, 1, 2), L"");
+  ASSERT_EQ(ExportPages(folder / L"d.docx", folder / L"2.docx", 2, 2, 2), L"");
   EXPECT_EQ(Problems(folder / L"1.docx"), std::vector<std::string>{});
+  auto app = CreateApplication();
   EXPECT_EQ(WholeText(Open(app, folder / L"1.docx")), L"one\rtwo \r");
   EXPECT_EQ(WholeText(Open(app, folder / L"2.docx")), L"three\r");
 }
@@ -331,9 +250,9 @@ TEST(DocserverCutEnd, SectionsCutAwayLeaveTheirHeadersToTheNext) {
       .Body(SectionEnd(TextRun("one"), "", HeaderReference()) + P("two"))
       .Pages(2)
       .Save(folder / L"d.docx");
-  auto app = CreateApplication();
-  CutPages(app, folder / L"d.docx", folder / L"2.docx", 2, 2, 2);
+  ASSERT_EQ(ExportPages(folder / L"d.docx", folder / L"2.docx", 2, 2, 2), L"");
   EXPECT_EQ(Problems(folder / L"2.docx"), std::vector<std::string>{});
+  auto app = CreateApplication();
   Package pkg(platform::ToPath(folder / L"2.docx"));
   EXPECT_TRUE(pkg.Has("word/header1.xml"));
   auto sect = pkg.Xml("word/document.xml").child("w:document").child("w:body").child("w:sectPr");

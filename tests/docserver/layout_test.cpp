@@ -7,6 +7,7 @@
 #include "automation/errors.h"
 #include "docserver/calls.h"
 #include "docserver/document.h"
+#include "docserver/engine_export.h"
 #include "docserver/libreoffice/markers.h"
 #include "docserver/page_merge.h"
 #include "platform/text.h"
@@ -162,18 +163,9 @@ TEST(DocserverLayout, WithoutLibreOfficeOnlyWhatNeedsItFails) {
   auto app = CreateApplication();
 
   // Word's record: pages, cuts and saves as .docx all work.
-  auto word = Open(app, folder / L"word.docx", false);
+  auto word = Open(app, folder / L"word.docx");
   EXPECT_EQ(PageCount(word), 3);
-  auto sel = Obj(app, Member::ApplicationSelection);
-  Call(sel, Member::SelectionGoTo,
-       {Variant::I4(automation::word::kGoToPage).ByRef(),
-        Variant::I4(automation::word::kGoToAbsolute).ByRef(), Variant::I4(3).ByRef(),
-        Variant::String(L"").ByRef()});
-  int end = Int(Obj(word, Member::DocumentContent), Member::RangeEnd);
-  Call(sel, Member::SelectionSetRange,
-       {Variant::I4(Int(sel, Member::SelectionStart)), Variant::I4(end)});
-  Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
-  SaveAs(word, folder / L"piece.docx", 12);
+  ASSERT_EQ(ExportPages(folder / L"word.docx", folder / L"piece.docx", 1, 2, 3), L"");
   EXPECT_EQ(PageCount(Open(app, folder / L"piece.docx")), 2);
 
   auto expectMissing = [](auto&& call) {

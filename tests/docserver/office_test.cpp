@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "docserver/calls.h"
+#include "docserver/engine_export.h"
 #include "support/temp_folder.h"
 
 namespace docserver::test {
@@ -16,17 +17,11 @@ TEST(DocserverOffice, RtfOpensAndSavesInItsOwnFormat) {
   // A working copy has no extension: the kind comes from the content.
   testsupport::WriteFile(folder / L"0", "{\\rtf1\\ansi First page.\\par\\page Second page.\\par}");
   auto app = CreateApplication();
-  auto doc = Open(app, folder / L"0", false);
+  auto doc = Open(app, folder / L"0");
   EXPECT_EQ(Int(doc, Member::DocumentFileFormat), 6);
   EXPECT_EQ(PageCount(doc), 2);
-  auto sel = Obj(app, Member::ApplicationSelection);
-  Call(sel, Member::SelectionGoTo,
-       {Variant::I4(word::kGoToPage).ByRef(), Variant::I4(word::kGoToAbsolute).ByRef(),
-        Variant::I4(2).ByRef(), Variant::String(L"").ByRef()});
-  Call(sel, Member::SelectionSetRange,
-       {Variant::I4(0), Variant::I4(Int(sel, Member::SelectionStart))});
-  Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
-  SaveAs(doc, folder / L"piece.rtf", Int(doc, Member::DocumentFileFormat));
+  // The page export saves a piece in its source's format.
+  ASSERT_EQ(ExportPages(folder / L"0", folder / L"piece.rtf", 2, 2, 2), L"");
   EXPECT_EQ(testsupport::ReadFile(folder / L"piece.rtf").substr(0, 5), "{\\rtf");
   // Unchanged, in its own format: the source's bytes, not another round through the converter.
   auto again = Open(app, folder / L"0");
