@@ -1,16 +1,21 @@
 // Opening and page counting a large generated document, and cutting a piece out of it.
 #include <benchmark/benchmark.h>
 
-#include "automation/dispatch.h"
+#include "docserver/calls.h"
 #include "docserver/server.h"
 #include "support/docx_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-using automation::InvokeKind;
 using automation::Variant;
+using automation::word::Member;
+using docserver::test::Call;
+using docserver::test::Int;
+using docserver::test::Obj;
+using docserver::test::Omitted;
 using namespace testsupport::docx;
+namespace word = automation::word;
 
 // pages pages of 30 paragraphs each, Word's recorded break at each page start, a heading with a
 // bookmark and a field per page, a table every tenth page.
@@ -36,18 +41,6 @@ std::wstring MakeDocument(const testsupport::TempFolder& folder, int pages) {
   return path;
 }
 
-Variant Omitted() {
-  return Variant::ErrorCode(automation::kParamNotFound).ByRef();
-}
-
-automation::DispatchPtr Open(const automation::DispatchPtr& app, const std::wstring& path) {
-  std::vector<Variant> args{Variant::String(path).ByRef()};
-  while (args.size() < 16)
-    args.push_back(Omitted());
-  auto docs = app->Invoke(6, InvokeKind::PropertyGet, {}).object;
-  return docs->Invoke(19, InvokeKind::Method, args).object;
-}
-
 testsupport::TempFolder& Folder() {
   static testsupport::TempFolder folder;
   return folder;
@@ -57,12 +50,10 @@ void OpenAndCount(benchmark::State& state) {
   std::wstring path = MakeDocument(Folder(), static_cast<int>(state.range(0)));
   auto app = docserver::CreateApplication();
   for (auto _ : state) {
-    auto doc = Open(app, path);
-    std::vector<Variant> args{Variant::I4(2), Variant::I2(0).ByRef()};
-    auto pages = doc->Invoke(118, InvokeKind::Method, args);
-    if (pages.integer != state.range(0))
+    auto doc = docserver::test::Open(app, path, false);
+    if (docserver::test::PageCount(doc) != state.range(0))
       state.SkipWithError("wrong page count");
-    doc->Invoke(1105, InvokeKind::Method, std::vector<Variant>{Omitted(), Omitted(), Omitted()});
+    Call(doc, Member::DocumentClose, {Omitted(), Omitted(), Omitted()});
   }
 }
 BENCHMARK(OpenAndCount)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -73,26 +64,22 @@ void CutMiddlePiece(benchmark::State& state) {
   std::wstring path = MakeDocument(Folder(), pages);
   auto app = docserver::CreateApplication();
   for (auto _ : state) {
-    auto doc = Open(app, path);
-    auto sel = app->Invoke(5, InvokeKind::PropertyGet, {}).object;
+    auto doc = docserver::test::Open(app, path, false);
+    auto sel = Obj(app, Member::ApplicationSelection);
     auto go = [&](int page) {
-      sel->Invoke(173, InvokeKind::Method,
-                  std::vector<Variant>{Variant::I4(1).ByRef(), Variant::I4(1).ByRef(),
-                                       Variant::I4(page).ByRef(), Variant::String(L"").ByRef()});
+      Call(sel, Member::SelectionGoTo,
+           {Variant::I4(word::kGoToPage).ByRef(), Variant::I4(word::kGoToAbsolute).ByRef(),
+            Variant::I4(page).ByRef(), Variant::String(L"").ByRef()});
     };
     go(pages / 2 + 10);
-    sel->Invoke(4, InvokeKind::PropertyPut, std::vector<Variant>{Variant::I4(1 << 30)});
-    sel->Invoke(127, InvokeKind::Method,
-                std::vector<Variant>{Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+    Call(sel, Member::SelectionSetEnd, {Variant::I4(1 << 30)});
+    Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
     go(pages / 2);
-    int end = static_cast<int>(sel->Invoke(4, InvokeKind::PropertyGet, {}).integer);
-    sel->Invoke(100, InvokeKind::Method, std::vector<Variant>{Variant::I4(0), Variant::I4(end)});
-    sel->Invoke(127, InvokeKind::Method,
-                std::vector<Variant>{Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
-    std::vector<Variant> save{Variant::String(Folder() / L"piece.docx").ByRef(),
-                              Variant::I4(12).ByRef()};
-    doc->Invoke(376, InvokeKind::Method, save);
-    doc->Invoke(1105, InvokeKind::Method, std::vector<Variant>{Omitted(), Omitted(), Omitted()});
+    int end = Int(sel, Member::SelectionEnd);
+    Call(sel, Member::SelectionSetRange, {Variant::I4(0), Variant::I4(end)});
+    Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+    docserver::test::SaveAs(doc, Folder() / L"piece.docx", 12);
+    Call(doc, Member::DocumentClose, {Omitted(), Omitted(), Omitted()});
   }
 }
 BENCHMARK(CutMiddlePiece)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
-// Application, documents, document, window, view and document properties.
+// Application, documents, document, window, view and document properties; and how a call finds
+// the member it means.
 #include <cmath>
 #include <cwchar>
 
-#include "automation/own_members.h"
 #include "docserver/objects.h"
 #include "docserver/page_report.h"
 #include "platform/text.h"
@@ -41,6 +41,18 @@ std::wstring TextArg(Args args, std::size_t i) {
   return args[i].text;
 }
 
+Member CalledMember(ObjectKind object, std::int32_t dispid, InvokeKind kind) {
+  const word::MemberRow* read = nullptr;
+  const word::MemberRow* put = nullptr;
+  for (const word::MemberRow& row : word::MemberTable())
+    if (row.object == object && row.dispid == dispid)
+      (row.kind == InvokeKind::PropertyPut ? put : read) = &row;
+  const word::MemberRow* row = kind == InvokeKind::PropertyPut && put != nullptr ? put : read;
+  if (row == nullptr)
+    NotFound();
+  return row->id;
+}
+
 void NotFound() {
   throw automation::CallFailure(automation::codes::kMemberNotFound);
 }
@@ -58,23 +70,25 @@ namespace {
 class View : public automation::Dispatch {
  public:
   Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
-    if (dispid == 0 && kind == InvokeKind::PropertyPut) {
-      type_ = IntArg(args, 0, type_);
-      return {};
+    switch (CalledMember(ObjectKind::View, dispid, kind)) {
+      case Member::ViewSetType:
+        type_ = IntArg(args, 0, type_);
+        return {};
+      case Member::ViewType:
+        return Variant::I4(type_);
+      default:
+        NotFound();
     }
-    if (dispid == 0)
-      return Variant::I4(type_);
-    NotFound();
   }
 
  private:
-  int type_ = 3;
+  int type_ = word::kPrintLayoutView;
 };
 
 class Window : public automation::Dispatch {
  public:
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args) override {
-    if (dispid == 14)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args) override {
+    if (CalledMember(ObjectKind::Window, dispid, kind) == Member::WindowView)
       return Object(view_);
     NotFound();
   }
@@ -86,8 +100,8 @@ class Window : public automation::Dispatch {
 class Property : public automation::Dispatch {
  public:
   explicit Property(Variant value) : value_(std::move(value)) {}
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args) override {
-    if (dispid == 0)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args) override {
+    if (CalledMember(ObjectKind::DocumentProperty, dispid, kind) == Member::PropertyValue)
       return value_;
     NotFound();
   }
@@ -99,10 +113,10 @@ class Property : public automation::Dispatch {
 class Properties : public automation::Dispatch {
  public:
   explicit Properties(std::shared_ptr<Document> doc) : doc_(std::move(doc)) {}
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    if (dispid != 0)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    if (CalledMember(ObjectKind::DocumentProperties, dispid, kind) != Member::PropertiesItem)
       NotFound();
-    if (IntArg(args, 0, 0) != 12)
+    if (IntArg(args, 0, 0) != word::kPropertyLastSaveTime)
       NoSuchItem();
     auto saved = doc_->LastSaved();
     return Object(std::make_shared<Property>(saved ? Variant::Date(*saved) : Variant::Empty()));
@@ -118,28 +132,28 @@ class DocumentObject : public automation::Dispatch {
       : state_(std::move(state)), doc_(std::move(doc)) {}
 
   Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
-    switch (dispid) {
-      case 4:
+    switch (CalledMember(ObjectKind::Document, dispid, kind)) {
+      case Member::DocumentBookmarks:
         return Object(MakeBookmarks(doc_));
-      case 31:
+      case Member::DocumentTablesOfContents:
         return Object(MakeTablesOfContents(doc_));
-      case 41:
+      case Member::DocumentContent:
         return Object(MakeRange(doc_, 0, doc_->story().Length()));
-      case 42:
+      case Member::DocumentWindow:
         return Object(window_);
-      case 59:
+      case Member::DocumentFileFormat:
         return Variant::I4(doc_->FileFormat());
-      case 60:
+      case Member::DocumentProtection:
         return Variant::I4(doc_->Protection());
-      case 108:
+      case Member::DocumentFinishReading:
         return {};
-      case 118:
-        if (IntArg(args, 0, 0) != 2)
+      case Member::DocumentStatistics:
+        if (IntArg(args, 0, 0) != word::kStatisticPages)
           throw automation::ServerException(L"This statistic is not available.");
         // Kept for the program to tell how sure the count is.
         RememberPagesSentence(doc_->Path(), PagesSentence(*doc_));
         return Variant::I4(static_cast<std::int32_t>(doc_->PageStarts().size()));
-      case 376: {
+      case Member::DocumentSaveAs: {
         std::wstring target = TextArg(args, 0);
         if (target.empty())
           throw automation::ServerException(L"A file name is needed to save the document.");
@@ -148,9 +162,9 @@ class DocumentObject : public automation::Dispatch {
         state_->pieces[platform::ToPath(target)] = std::move(kept);
         return {};
       }
-      case 1000:
+      case Member::DocumentProperties:
         return Object(std::make_shared<Properties>(doc_));
-      case 1105:
+      case Member::DocumentClose:
         std::erase(state_->documents, doc_);
         if (state_->active == doc_) {
           state_->active = state_->documents.empty() ? nullptr : state_->documents.back();
@@ -158,7 +172,6 @@ class DocumentObject : public automation::Dispatch {
         }
         return {};
       default:
-        (void)kind;
         NotFound();
     }
   }
@@ -172,10 +185,11 @@ class DocumentObject : public automation::Dispatch {
 class Documents : public automation::Dispatch {
  public:
   explicit Documents(std::shared_ptr<ServerState> state) : state_(std::move(state)) {}
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    if (dispid == 2)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    Member member = CalledMember(ObjectKind::Documents, dispid, kind);
+    if (member == Member::DocumentsCount)
       return Variant::I4(static_cast<std::int32_t>(state_->documents.size()));
-    if (dispid != 19)
+    if (member != Member::DocumentsOpen)
       NotFound();
     std::wstring path = TextArg(args, 0);
     if (path.empty())
@@ -195,20 +209,20 @@ class Documents : public automation::Dispatch {
 class Application : public automation::Dispatch {
  public:
   Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
-    switch (dispid) {
-      case automation::kVerifyPieceDispid:
+    switch (CalledMember(ObjectKind::Application, dispid, kind)) {
+      case Member::ApplicationVerifyPiece:
         return Variant::String(VerifyPiece(platform::ToPath(TextArg(args, 0))));
-      case 4:
+      case Member::ApplicationActiveWindow:
         return Object(window_);
-      case 5:
+      case Member::ApplicationSelection:
         return Object(MakeSelection(state_));
-      case 6:
+      case Member::ApplicationDocuments:
         return Object(std::make_shared<Documents>(state_));
-      case 23:
-        if (kind == InvokeKind::PropertyPut)
-          return {};
+      case Member::ApplicationSetVisible:
+        return {};
+      case Member::ApplicationVisible:
         return Variant::Bool(false);
-      case 1105:
+      case Member::ApplicationQuit:
         state_->documents.clear();
         state_->active.reset();
         state_->selection.reset();

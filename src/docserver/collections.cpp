@@ -26,15 +26,15 @@ class Paragraph : public automation::Dispatch {
  public:
   Paragraph(DocPtr doc, Span span)
       : doc_(std::move(doc)), r_(doc_->MakeRange(span.start, span.end)) {}
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
     const Story& s = doc_->story();
     int index = s.ParagraphAt(r_->start);
-    switch (dispid) {
-      case 0:
+    switch (CalledMember(ObjectKind::Paragraph, dispid, kind)) {
+      case Member::ParagraphRange:
         return Object(MakeRange(doc_, r_->start, r_->end));
-      case 202:
-        return Variant::I4(index < 0 ? 10 : doc_->OutlineLevel(index));
-      case 324: {
+      case Member::ParagraphOutlineLevel:
+        return Variant::I4(index < 0 ? word::kBodyTextLevel : doc_->OutlineLevel(index));
+      case Member::ParagraphNext: {
         int next = index + IntArg(args, 0, 1);
         if (index < 0 || next < 0 || next >= static_cast<int>(s.Paragraphs().size()))
           return Object(nullptr);
@@ -61,16 +61,16 @@ class Paragraphs : public automation::Dispatch {
     for (int i = first; i <= last; ++i)
       spans_.push_back(s.Paragraphs()[static_cast<std::size_t>(i)].span);
   }
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    switch (dispid) {
-      case 0: {
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    switch (CalledMember(ObjectKind::Paragraphs, dispid, kind)) {
+      case Member::ParagraphsItem: {
         std::size_t item = ItemIndex(args, spans_.size());
         return Object(std::make_shared<Paragraph>(doc_, spans_[item]));
       }
-      case 2:
+      case Member::ParagraphsCount:
         return Variant::I4(static_cast<std::int32_t>(spans_.size()));
-      case 104: {
-        // Page break before: -1 when set for all, 0 for none, 9999999 when mixed.
+      case Member::ParagraphsFormatFlag: {
+        // Page break before, set for all, for none, or mixed.
         const Story& s = doc_->story();
         int on = 0;
         for (const auto& sp : spans_) {
@@ -78,8 +78,8 @@ class Paragraphs : public automation::Dispatch {
           on += i >= 0 && s.Paragraphs()[static_cast<std::size_t>(i)].pageBreakBefore;
         }
         if (on == static_cast<int>(spans_.size()) && on > 0)
-          return Variant::I4(-1);
-        return Variant::I4(on == 0 ? 0 : 9999999);
+          return Variant::I4(word::kFlagAll);
+        return Variant::I4(on == 0 ? word::kFlagNone : word::kFlagMixed);
       }
       default:
         NotFound();
@@ -109,10 +109,11 @@ class Sentences : public automation::Dispatch {
       }
     }
   }
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    if (dispid == 2)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    Member member = CalledMember(ObjectKind::Sentences, dispid, kind);
+    if (member == Member::SentencesCount)
       return Variant::I4(static_cast<std::int32_t>(spans_.size()));
-    if (dispid != 0)
+    if (member != Member::SentencesItem)
       NotFound();
     std::size_t item = ItemIndex(args, spans_.size());
     const Span& sp = spans_[item];
@@ -127,8 +128,8 @@ class Sentences : public automation::Dispatch {
 class Table : public automation::Dispatch {
  public:
   Table(DocPtr doc, Span span) : doc_(std::move(doc)), r_(doc_->MakeRange(span.start, span.end)) {}
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args) override {
-    if (dispid == 0)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args) override {
+    if (CalledMember(ObjectKind::Table, dispid, kind) == Member::TableRange)
       return Object(MakeRange(doc_, r_->start, r_->end));
     NotFound();
   }
@@ -146,10 +147,11 @@ class Tables : public automation::Dispatch {
       if (t.depth == 0 && t.span.start < last && t.span.end > start)
         spans_.push_back(t.span);
   }
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    if (dispid == 2)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    Member member = CalledMember(ObjectKind::Tables, dispid, kind);
+    if (member == Member::TablesCount)
       return Variant::I4(static_cast<std::int32_t>(spans_.size()));
-    if (dispid != 0)
+    if (member != Member::TablesItem)
       NotFound();
     std::size_t item = ItemIndex(args, spans_.size());
     return Object(std::make_shared<Table>(doc_, spans_[item]));
@@ -168,12 +170,15 @@ class FieldObject : public automation::Dispatch {
     result_ =
         f.separator >= 0 ? doc_->MakeRange(f.separator + 1, f.end) : doc_->MakeRange(f.end, f.end);
   }
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args) override {
-    if (dispid == 0)
-      return Object(MakeRange(doc_, code_->start, code_->end));
-    if (dispid == 4)
-      return Object(MakeRange(doc_, result_->start, result_->end));
-    NotFound();
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args) override {
+    switch (CalledMember(ObjectKind::Field, dispid, kind)) {
+      case Member::FieldCode:
+        return Object(MakeRange(doc_, code_->start, code_->end));
+      case Member::FieldResult:
+        return Object(MakeRange(doc_, result_->start, result_->end));
+      default:
+        NotFound();
+    }
   }
 
  private:
@@ -188,10 +193,11 @@ class Fields : public automation::Dispatch {
       items_.push_back(
           std::make_shared<FieldObject>(doc_, doc_->story().Fields()[static_cast<std::size_t>(i)]));
   }
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    if (dispid == 1)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    Member member = CalledMember(ObjectKind::Fields, dispid, kind);
+    if (member == Member::FieldsCount)
       return Variant::I4(static_cast<std::int32_t>(items_.size()));
-    if (dispid != 0)
+    if (member != Member::FieldsItem)
       NotFound();
     std::size_t item = ItemIndex(args, items_.size());
     return Object(items_[item]);
@@ -205,8 +211,8 @@ class Fields : public automation::Dispatch {
 class HyperlinkObject : public automation::Dispatch {
  public:
   explicit HyperlinkObject(std::wstring anchor) : anchor_(std::move(anchor)) {}
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args) override {
-    if (dispid == 1101)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args) override {
+    if (CalledMember(ObjectKind::Hyperlink, dispid, kind) == Member::HyperlinkTarget)
       return Variant::String(anchor_);
     NotFound();
   }
@@ -223,10 +229,11 @@ class Hyperlinks : public automation::Dispatch {
                       : (h.span.start <= start && start < h.span.end))
         anchors_.push_back(h.anchor);
   }
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    if (dispid == 1)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    Member member = CalledMember(ObjectKind::Hyperlinks, dispid, kind);
+    if (member == Member::HyperlinksCount)
       return Variant::I4(static_cast<std::int32_t>(anchors_.size()));
-    if (dispid != 0)
+    if (member != Member::HyperlinksItem)
       NotFound();
     std::size_t item = ItemIndex(args, anchors_.size());
     return Object(std::make_shared<HyperlinkObject>(anchors_[item]));
@@ -240,8 +247,8 @@ class Bookmark : public automation::Dispatch {
  public:
   Bookmark(DocPtr doc, Span span)
       : doc_(std::move(doc)), r_(doc_->MakeRange(span.start, span.end)) {}
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args) override {
-    if (dispid == 1)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args) override {
+    if (CalledMember(ObjectKind::Bookmark, dispid, kind) == Member::BookmarkRange)
       return Object(MakeRange(doc_, r_->start, r_->end));
     NotFound();
   }
@@ -260,8 +267,8 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 class Bookmarks : public automation::Dispatch {
  public:
   explicit Bookmarks(DocPtr doc) : doc_(std::move(doc)) {}
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    if (dispid != 0)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    if (CalledMember(ObjectKind::Bookmarks, dispid, kind) != Member::BookmarksItem)
       NotFound();
     std::wstring name = TextArg(args, 0);
     for (const auto& b : doc_->story().Bookmarks())
@@ -282,12 +289,17 @@ class TableOfContents : public automation::Dispatch {
         r_(f.separator >= 0 ? doc_->MakeRange(f.separator + 1, f.end)
                             : doc_->MakeRange(f.end, f.end)) {}
   Variant Invoke(std::int32_t dispid, InvokeKind kind, Args) override {
-    // Levels and flags only matter when a table is rebuilt, which is not done here.
-    if ((dispid == 4 || dispid == 7 || dispid == 8) && kind == InvokeKind::PropertyPut)
-      return {};
-    if (dispid == 9)
-      return Object(MakeRange(doc_, r_->start, r_->end));
-    NotFound();
+    switch (CalledMember(ObjectKind::TableOfContents, dispid, kind)) {
+      case Member::TableOfContentsLowerLevel:
+      case Member::TableOfContentsFlag7:
+      case Member::TableOfContentsFlag8:
+        // Levels and flags only matter when a table is rebuilt, which is not done here.
+        return {};
+      case Member::TableOfContentsRange:
+        return Object(MakeRange(doc_, r_->start, r_->end));
+      default:
+        NotFound();
+    }
   }
 
  private:
@@ -307,10 +319,11 @@ class TablesOfContents : public automation::Dispatch {
         tocs_.push_back(static_cast<int>(i));
     }
   }
-  Variant Invoke(std::int32_t dispid, InvokeKind, Args args) override {
-    if (dispid == 1)
+  Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
+    Member member = CalledMember(ObjectKind::TablesOfContents, dispid, kind);
+    if (member == Member::TablesOfContentsCount)
       return Variant::I4(static_cast<std::int32_t>(tocs_.size()));
-    if (dispid != 0)
+    if (member != Member::TablesOfContentsItem)
       NotFound();
     std::size_t item = ItemIndex(args, tocs_.size());
     return Object(std::make_shared<TableOfContents>(

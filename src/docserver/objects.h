@@ -1,5 +1,6 @@
 #pragma once
-// The automation objects of the built-in server. Internal to docserver.
+// The automation objects of the built-in server: each answers the members of its kind in the
+// member table, by name. Internal to docserver.
 
 #include <filesystem>
 #include <map>
@@ -10,12 +11,17 @@
 
 #include "automation/dispatch.h"
 #include "automation/errors.h"
+#include "automation/word_constants.h"
+#include "automation/word_members.h"
 #include "docserver/document.h"
 
 namespace docserver {
 
 using automation::InvokeKind;
 using automation::Variant;
+using automation::word::Member;
+using automation::word::ObjectKind;
+namespace word = automation::word;
 using Args = std::span<const Variant>;
 
 // What one server (one "application") holds: its open documents and its selection.
@@ -29,6 +35,12 @@ struct ServerState {
   // What each save kept of its source, until the piece it wrote is checked.
   std::map<std::filesystem::path, PieceRecord> pieces;
 };
+
+// The member a call on an object of this kind means, found in the member table; member not found
+// when the table has none. Callers are not held to one kind of invocation: the object and the
+// number find the member, and the kind only tells a property's put from its read. So a read
+// answers a method call or a put, and a member that only puts answers nothing else.
+Member CalledMember(ObjectKind object, std::int32_t dispid, InvokeKind kind);
 
 // Argument helpers: a missing or omitted argument gives the default.
 int IntArg(Args args, std::size_t i, int fallback);

@@ -21,95 +21,113 @@ Span SentenceAt(const Story& s, int pos) {
   return Span{bounds[bounds.size() - 2], bounds.back()};
 }
 
-// Members a range and the selection share.
+// Members a range and the selection share; each has them under its own name.
 class RangeBase : public automation::Dispatch {
  public:
+  explicit RangeBase(ObjectKind object) : object_(object) {}
+
   Variant Invoke(std::int32_t dispid, InvokeKind kind, Args args) override {
     DocPtr doc = Doc();
     LiveRange& r = R();
     const Story& s = doc->story();
-    switch (dispid) {
-      case 0:
+    Member member = CalledMember(object_, dispid, kind);
+    switch (member) {
+      case Member::RangeText:
+      case Member::SelectionText:
         return Variant::String(s.Text(r.start, r.end));
-      case 3:
-        if (kind == InvokeKind::PropertyPut) {
-          r.start = std::clamp(IntArg(args, 0, r.start), 0, s.Length());
-          r.end = std::max(r.end, r.start);
-          return {};
-        }
+      case Member::RangeSetStart:
+      case Member::SelectionSetStart:
+        r.start = std::clamp(IntArg(args, 0, r.start), 0, s.Length());
+        r.end = std::max(r.end, r.start);
+        return {};
+      case Member::RangeStart:
+      case Member::SelectionStart:
         return Variant::I4(r.start);
-      case 4:
-        if (kind == InvokeKind::PropertyPut) {
-          r.end = std::clamp(IntArg(args, 0, r.end), 0, s.Length());
-          r.start = std::min(r.start, r.end);
-          return {};
-        }
+      case Member::RangeSetEnd:
+      case Member::SelectionSetEnd:
+        r.end = std::clamp(IntArg(args, 0, r.end), 0, s.Length());
+        r.start = std::min(r.start, r.end);
+        return {};
+      case Member::RangeEnd:
+      case Member::SelectionEnd:
         return Variant::I4(r.end);
-      case 50:
+      case Member::RangeTables:
+      case Member::SelectionTables:
         return Object(MakeTables(doc, r.start, r.end));
-      case 52:
+      case Member::RangeSentences:
+      case Member::SelectionSentences:
         return Object(MakeSentences(doc, r.start, r.end));
-      case 59:
+      case Member::RangeParagraphs:
+      case Member::SelectionParagraphs:
         return Object(MakeParagraphs(doc, r.start, r.end));
-      case 64:
+      case Member::RangeFields:
+      case Member::SelectionFields:
         return Object(MakeFields(doc, r.start, r.end));
-      case 100: {
+      case Member::RangeSetRange:
+      case Member::SelectionSetRange: {
         int a = std::clamp(IntArg(args, 0, r.start), 0, s.Length());
         int b = std::clamp(IntArg(args, 1, r.end), 0, s.Length());
         r.start = std::min(a, b);
         r.end = std::max(a, b);
         return {};
       }
-      case 101:
-        if (IntArg(args, 0, 1) == 0)
+      case Member::RangeCollapse:
+      case Member::SelectionCollapse:
+        if (IntArg(args, 0, word::kCollapseStart) == word::kCollapseEnd)
           r.start = r.end;
         else
           r.end = r.start;
         return {};
-      case 122: {
-        int type = IntArg(args, 0, 7);
-        if (type != 7)
+      case Member::RangeInsertBreak:
+      case Member::SelectionInsertBreak: {
+        int type = IntArg(args, 0, word::kPageBreak);
+        if (type != word::kPageBreak)
           throw automation::ServerException(L"Only page breaks can be inserted in this document.");
         doc->InsertBreak(r.start, &r);
         return {};
       }
-      case 127: {
+      case Member::RangeDelete:
+      case Member::SelectionDelete: {
         int before = s.Length();
         doc->Delete(r.start, r.end);
         r.end = r.start;
         return Variant::I4(before == doc->story().Length() ? 0 : 1);
       }
       default:
-        return More(dispid, kind, args);
+        return More(member, args);
     }
   }
 
  protected:
   virtual DocPtr Doc() = 0;
   virtual LiveRange& R() = 0;
-  virtual Variant More(std::int32_t dispid, InvokeKind kind, Args args) = 0;
+  // The members of its own.
+  virtual Variant More(Member member, Args args) = 0;
+
+ private:
+  ObjectKind object_;
 };
 
 class RangeObject : public RangeBase {
  public:
   RangeObject(DocPtr doc, int start, int end)
-      : doc_(std::move(doc)), r_(doc_->MakeRange(start, end)) {}
+      : RangeBase(ObjectKind::Range), doc_(std::move(doc)), r_(doc_->MakeRange(start, end)) {}
 
  protected:
   DocPtr Doc() override { return doc_; }
   LiveRange& R() override { return *r_; }
-  Variant More(std::int32_t dispid, InvokeKind, Args args) override {
+  Variant More(Member member, Args args) override {
     const Story& s = doc_->story();
-    switch (dispid) {
-      case 105: {
-        int unit = IntArg(args, 0, 1);
+    switch (member) {
+      case Member::RangeNext: {
+        int unit = IntArg(args, 0, word::kUnitCharacter);
         int count = IntArg(args, 1, 1);
-        if (count != 1 || (unit != 3 && unit != 4))
+        if (count != 1 || (unit != word::kUnitSentence && unit != word::kUnitParagraph))
           throw automation::ServerException(L"This unit is not available here.");
         int last = r_->end > r_->start ? r_->end - 1 : r_->start;
         if (s.Length() == 0 || last >= s.Length())
           return Object(nullptr);
-        if (unit == 4) {
+        if (unit == word::kUnitParagraph) {
           int next = s.ParagraphAt(last) + 1;
           if (next >= static_cast<int>(s.Paragraphs().size()))
             return Object(nullptr);
@@ -122,14 +140,14 @@ class RangeObject : public RangeBase {
         Span next = SentenceAt(s, here.end);
         return Object(MakeRange(doc_, next.start, next.end));
       }
-      case 128:
+      case Member::RangeWholeStory:
         r_->start = 0;
         r_->end = s.Length();
         return {};
-      case 156:
+      case Member::RangeHyperlinks:
         return Object(MakeHyperlinks(doc_, r_->start, r_->end));
-      case 178: {
-        if (IntArg(args, 0, 0) != 2)
+      case Member::RangeStatistics: {
+        if (IntArg(args, 0, 0) != word::kStatisticPages)
           throw automation::ServerException(L"This statistic is not available.");
         int first = doc_->PageAt(r_->start);
         int last = doc_->PageAt(r_->end > r_->start ? r_->end - 1 : r_->start);
@@ -147,7 +165,8 @@ class RangeObject : public RangeBase {
 
 class Selection : public RangeBase {
  public:
-  explicit Selection(std::shared_ptr<ServerState> state) : state_(std::move(state)) {}
+  explicit Selection(std::shared_ptr<ServerState> state)
+      : RangeBase(ObjectKind::Selection), state_(std::move(state)) {}
 
  protected:
   DocPtr Doc() override {
@@ -157,13 +176,14 @@ class Selection : public RangeBase {
     return state_->active;
   }
   LiveRange& R() override { return *state_->selection; }
-  Variant More(std::int32_t dispid, InvokeKind, Args args) override {
+  Variant More(Member member, Args args) override {
     DocPtr doc = Doc();
     LiveRange& r = R();
     const Story& s = doc->story();
-    switch (dispid) {
-      case 173: {
-        if (IntArg(args, 0, 1) != 1 || IntArg(args, 1, 1) != 1)
+    switch (member) {
+      case Member::SelectionGoTo: {
+        if (IntArg(args, 0, word::kGoToPage) != word::kGoToPage ||
+            IntArg(args, 1, word::kGoToAbsolute) != word::kGoToAbsolute)
           throw automation::ServerException(L"Only absolute page numbers can be gone to.");
         int page = IntArg(args, 2, 1);
         const auto& starts = doc->PageStarts();
@@ -174,15 +194,15 @@ class Selection : public RangeBase {
         r.start = r.end = pos;
         return Object(MakeRange(doc, pos, pos));
       }
-      case 400:
+      case Member::SelectionRange:
         return Object(MakeRange(doc, r.start, r.end));
-      case 401: {
-        if (IntArg(args, 0, 0) != 12)
+      case Member::SelectionInformation: {
+        if (IntArg(args, 0, 0) != word::kInformationInTable)
           throw automation::ServerException(L"This information is not available.");
         int p = s.ParagraphAt(r.start);
         return Variant::Bool(p >= 0 && s.Paragraphs()[static_cast<std::size_t>(p)].tableDepth > 0);
       }
-      case 524:
+      case Member::SelectionRefresh:
         return {};
       default:
         NotFound();

@@ -1,6 +1,6 @@
 #include "engine/boundary.h"
 
-#include "engine/word_constants.h"
+#include "automation/word_constants.h"
 #include "engine/word_members.h"
 #include "util/message_box.h"
 
@@ -47,7 +47,7 @@ std::int32_t FixBoundaryObjects(BoundarySide side, const WordObject& selection) 
       return 1;
     }
     WordObject paragraphs = CallObject(M::SelectionParagraphs, selection);
-    if (CallI4(M::ParagraphsFormatFlag, paragraphs) != -1) {
+    if (CallI4(M::ParagraphsFormatFlag, paragraphs) != word::kFlagAll) {
       WordObject first = CallObject(M::ParagraphsItem, paragraphs, {Variant::I4(1)});
       WordObject range = CallObject(M::ParagraphRange, first);
       if (CallI4(M::FieldsCount, CallObject(M::RangeFields, range)) >= 1) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/word_constants.h"
+#include "automation/word_constants.h"
 #include "engine/word_members.h"
 #include "util/names.h"
 

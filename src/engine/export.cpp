@@ -1,9 +1,9 @@
 // The two exports of wordctrl: a page range and the text between two bookmarks. Each opens the
 // unchanged source, deletes what lies after the piece, then what lies before it, and saves the
 // rest under the target path.
+#include "automation/word_constants.h"
 #include "engine/boundary.h"
 #include "engine/chapter_entry.h"
-#include "engine/word_constants.h"
 #include "engine/word_documents.h"
 #include "engine/word_members.h"
 #include "engine/wordctrl.h"
@@ -42,9 +42,9 @@ void DeleteText(Member member, const WordObject& target) {
 }
 
 void GoToPage(const WordObject& selection, std::int32_t page) {
-  // what 1 = page, which 1 = absolute
   Call(M::SelectionGoTo, selection,
-       {Variant::I4(1), Variant::I4(1), Variant::I4(page), Variant::String(L"")});
+       {Variant::I4(word::kGoToPage), Variant::I4(word::kGoToAbsolute), Variant::I4(page),
+        Variant::String(L"")});
 }
 
 bool TouchesAPage(const WordObject& range) {

@@ -1,7 +1,7 @@
 // The two readers of wordctrl: page count with last-save time, and chapters.
 #include "automation/variant_text.h"
+#include "automation/word_constants.h"
 #include "engine/chapter_reader.h"
-#include "engine/word_constants.h"
 #include "engine/word_documents.h"
 #include "engine/word_members.h"
 #include "engine/wordctrl.h"
@@ -55,7 +55,7 @@ std::int32_t wordctrl::ReadPageCount(std::wstring_view path, std::wstring& timeT
     result = CallI4(M::DocumentProtection, document) != -1 ? -2 : pages;
     WordObject properties = CallObject(M::DocumentProperties, document);
     WordObject documentWindow = CallObject(M::DocumentWindow, document);
-    Call(M::ViewType, CallObject(M::WindowView, documentWindow),
+    Call(M::ViewSetType, CallObject(M::WindowView, documentWindow),
          {Variant::I4(word::kCountingView)});
     Variant item =
         CallValue(M::PropertiesItem, properties, {Variant::I4(word::kPropertyLastSaveTime)});

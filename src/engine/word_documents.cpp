@@ -22,7 +22,7 @@ WordObject OpenDocument(const WordObject& application, std::wstring_view path,
 void SetActiveViewType(const WordObject& application, std::int32_t viewType) {
   WordObject window = CallObject(Member::ApplicationActiveWindow, application);
   WordObject view = CallObject(Member::WindowView, window);
-  Call(Member::ViewType, view, {Variant::I4(viewType)});
+  Call(Member::ViewSetType, view, {Variant::I4(viewType)});
 }
 
 void SaveDocumentAs(const WordObject& document, std::wstring_view path, std::int32_t format) {

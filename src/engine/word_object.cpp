@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "automation/errors.h"
-#include "engine/word_members.h"
 
 namespace engine {
 
@@ -93,58 +92,6 @@ WordResult Convert(Variant value, ResultType result, ObjectKind resultKind) {
 
 }  // namespace
 
-std::wstring_view ObjectKindName(ObjectKind kind) {
-  switch (kind) {
-    case ObjectKind::None:
-      return L"(no kind)";
-    case ObjectKind::Application:
-      return L"Application";
-    case ObjectKind::Documents:
-      return L"Documents";
-    case ObjectKind::Document:
-      return L"Document";
-    case ObjectKind::Window:
-      return L"Window";
-    case ObjectKind::View:
-      return L"View";
-    case ObjectKind::DocumentProperties:
-      return L"DocumentProperties";
-    case ObjectKind::DocumentProperty:
-      return L"DocumentProperty";
-    case ObjectKind::Selection:
-      return L"Selection";
-    case ObjectKind::Range:
-      return L"Range";
-    case ObjectKind::Paragraphs:
-      return L"Paragraphs";
-    case ObjectKind::Paragraph:
-      return L"Paragraph";
-    case ObjectKind::Sentences:
-      return L"Sentences";
-    case ObjectKind::Tables:
-      return L"Tables";
-    case ObjectKind::Table:
-      return L"Table";
-    case ObjectKind::Fields:
-      return L"Fields";
-    case ObjectKind::Field:
-      return L"Field";
-    case ObjectKind::Hyperlinks:
-      return L"Hyperlinks";
-    case ObjectKind::Hyperlink:
-      return L"Hyperlink";
-    case ObjectKind::TablesOfContents:
-      return L"TablesOfContents";
-    case ObjectKind::TableOfContents:
-      return L"TableOfContents";
-    case ObjectKind::Bookmarks:
-      return L"Bookmarks";
-    case ObjectKind::Bookmark:
-      return L"Bookmark";
-  }
-  return L"(unknown)";
-}
-
 bool TakeServerGoneSeen() {
   return std::exchange(serverGoneSeen, false);
 }
@@ -153,8 +100,8 @@ WordResult InvokeMember(const WordObject& target, std::int32_t dispid, automatio
                         ResultType result, std::span<const ParamType> params,
                         std::span<const Variant> args) {
   std::wstring call = Describe(target.Kind(), dispid, kind);
-  const MemberRow* row = FindRow(target.Kind(), dispid, kind);
-  if (row == nullptr)
+  const automation::word::MemberRow* row = automation::word::FindRow(target.Kind(), dispid, kind);
+  if (row == nullptr || !row->engineCalls)
     Mismatch(call, L"no such row");
   if (row->result != result)
     Mismatch(call, L"result type");

@@ -10,37 +10,15 @@
 
 #include "automation/dispatch.h"
 #include "automation/variant.h"
+#include "automation/word_members.h"
 
 namespace engine {
 
-// Which of Word's objects a handle holds; a call is checked against the member table by it.
-enum class ObjectKind : std::uint8_t {
-  None,  // a handle made without a kind (default-constructed)
-  Application,
-  Documents,
-  Document,
-  Window,
-  View,
-  DocumentProperties,
-  DocumentProperty,
-  Selection,
-  Range,
-  Paragraphs,
-  Paragraph,
-  Sentences,
-  Tables,
-  Table,
-  Fields,
-  Field,
-  Hyperlinks,
-  Hyperlink,
-  TablesOfContents,
-  TableOfContents,
-  Bookmarks,
-  Bookmark,
-};
-
-std::wstring_view ObjectKindName(ObjectKind kind);
+// Word's objects and member shapes are the member table's (automation/word_members.h).
+using automation::word::ObjectKind;
+using automation::word::ObjectKindName;
+using automation::word::ParamType;
+using automation::word::ResultType;
 
 // An owned reference on one Word object, or none (a member that returns no object). Copying adds
 // a reference; destruction or reassignment releases it.
@@ -98,15 +76,6 @@ class CallError : public std::exception {
   std::wstring text_;
 };
 
-// What a call gives back, and the shapes of its parameters.
-enum class ResultType : std::uint8_t { None, I4, String, Object, Value };
-enum class ParamType : std::uint8_t {
-  I4,        // 32-bit integer by value
-  Bool,      // boolean by value
-  Value,     // untyped value by value
-  ValueRef,  // untyped value by reference
-};
-
 struct WordResult {
   std::int32_t integer = 0;   // ResultType::I4
   std::wstring text;          // ResultType::String
@@ -119,9 +88,9 @@ struct WordResult {
 bool TakeServerGoneSeen();
 
 // Calls one member of target. Arguments come in declaration order. The call must match a row
-// of the member table (target's kind, dispid, kind, parameter and result types); a mismatch is
-// a CallError. A returned object comes back as a new handle of the row's result kind.
-// Throws WordError or CallError on failure.
+// of the member table that the engine calls (target's kind, dispid, kind, parameter and result
+// types); a mismatch is a CallError. A returned object comes back as a new handle of the row's
+// result kind. Throws WordError or CallError on failure.
 WordResult InvokeMember(const WordObject& target, std::int32_t dispid, automation::InvokeKind kind,
                         ResultType result, std::span<const ParamType> params,
                         std::span<const automation::Variant> args);

@@ -52,7 +52,7 @@ bool wordctrl::StartWord() {
     return false;
   }
   try {
-    Call(Member::ApplicationVisible, application_, {Variant::Bool(false)});
+    Call(Member::ApplicationSetVisible, application_, {Variant::Bool(false)});
   } catch (...) {
     application_.Release();
     return false;
@@ -69,7 +69,7 @@ bool wordctrl::EnsureServer() {
   serverLost_ = false;
   try {
     Connect();
-    Call(Member::ApplicationVisible, application_, {Variant::Bool(false)});
+    Call(Member::ApplicationSetVisible, application_, {Variant::Bool(false)});
     return true;
   } catch (...) {
     application_.Release();

@@ -1,12 +1,16 @@
 #pragma once
-// Short calls on the built-in server's objects for the tests.
+// Short calls on the built-in server's objects for the tests, by member name: each call takes
+// its number and kind of invocation from the member's row, as the engine's calls do.
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "automation/dispatch.h"
 #include "automation/variant.h"
+#include "automation/word_constants.h"
+#include "automation/word_members.h"
 #include "docserver/server.h"
 
 namespace docserver::test {
@@ -14,30 +18,29 @@ namespace docserver::test {
 using automation::DispatchPtr;
 using automation::InvokeKind;
 using automation::Variant;
+using automation::word::Member;
+namespace word = automation::word;
 
 inline Variant Omitted() {
   return Variant::ErrorCode(automation::kParamNotFound).ByRef();
 }
 
-inline Variant Call(const DispatchPtr& o, int id, std::initializer_list<Variant> args = {},
-                    InvokeKind kind = InvokeKind::Method) {
-  std::vector<Variant> v(args);
-  return o->Invoke(id, kind, v);
+inline Variant CallWith(const DispatchPtr& o, Member member, std::span<const Variant> args) {
+  const automation::word::MemberRow& row = automation::word::Row(member);
+  return o->Invoke(row.dispid, row.kind, args);
 }
-inline Variant Get(const DispatchPtr& o, int id) {
-  return Call(o, id, {}, InvokeKind::PropertyGet);
+inline Variant Call(const DispatchPtr& o, Member member, std::initializer_list<Variant> args = {}) {
+  return CallWith(o, member, std::span(args.begin(), args.size()));
 }
-inline DispatchPtr Obj(const DispatchPtr& o, int id) {
-  return Get(o, id).object;
+inline DispatchPtr Obj(const DispatchPtr& o, Member member,
+                       std::initializer_list<Variant> args = {}) {
+  return Call(o, member, args).object;
 }
-inline int Int(const DispatchPtr& o, int id) {
-  return static_cast<int>(Get(o, id).integer);
-}
-inline void Put(const DispatchPtr& o, int id, Variant v) {
-  Call(o, id, {v}, InvokeKind::PropertyPut);
+inline int Int(const DispatchPtr& o, Member member, std::initializer_list<Variant> args = {}) {
+  return static_cast<int>(Call(o, member, args).integer);
 }
 inline std::wstring Text(const DispatchPtr& range) {
-  return Get(range, 0).text;
+  return Call(range, Member::RangeText).text;
 }
 
 // Opens a document the way the readers and exports do: path, confirm, read-only, 13 omitted.
@@ -46,18 +49,24 @@ inline DispatchPtr Open(const DispatchPtr& app, const std::wstring& path, bool r
                             readOnly ? Variant::I2(1).ByRef() : Omitted()};
   while (args.size() < 16)
     args.push_back(Omitted());
-  return Obj(app, 6)->Invoke(19, InvokeKind::Method, args).object;
+  return CallWith(Obj(app, Member::ApplicationDocuments), Member::DocumentsOpen, args).object;
 }
 
 inline int PageCount(const DispatchPtr& doc) {
-  return static_cast<int>(Call(doc, 118, {Variant::I4(2), Variant::I2(0).ByRef()}).integer);
+  return Int(doc, Member::DocumentStatistics,
+             {Variant::I4(word::kStatisticPages), Variant::I2(0).ByRef()});
 }
 
 inline void SaveAs(const DispatchPtr& doc, const std::wstring& path, int format) {
   std::vector<Variant> args{Variant::String(path).ByRef(), Variant::I4(format).ByRef()};
   while (args.size() < 16)
     args.push_back(Omitted());
-  doc->Invoke(376, InvokeKind::Method, args);
+  CallWith(doc, Member::DocumentSaveAs, args);
+}
+
+// Closes without saving.
+inline void Close(const DispatchPtr& doc) {
+  Call(doc, Member::DocumentClose, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
 }
 
 }  // namespace docserver::test

@@ -57,7 +57,7 @@ TEST(DocserverCorpus, PageCountsOfWordDocuments) {
       recorded = Document(platform::ToPath(path), true).story().RecordedStarts();
       auto doc = Open(app, path);
       pages = PageCount(doc);
-      Call(doc, 1105, {Variant::I4(0).ByRef(), Variant::I4(1).ByRef(), Omitted()});
+      Close(doc);
     } catch (const automation::ServerException& ex) {
       ADD_FAILURE() << e.file << ": " << platform::ToUtf8(ex.Description());
       continue;

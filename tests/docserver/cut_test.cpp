@@ -1,5 +1,6 @@
-// Cutting pages out and saving the rest: the piece holds the right text and is a whole document
-// (every relationship resolves, marks pair up, no part of the deleted text stays behind).
+// Cutting pages out and saving the rest, as the engine's page export does it: the piece holds the
+// right text and is a whole document (every relationship resolves, marks pair up, no part of the
+// deleted text stays behind).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +8,7 @@
 
 #include "automation/errors.h"
 #include "docserver/calls.h"
+#include "docserver/engine_export.h"
 #include "docserver/package.h"
 #include "platform/text.h"
 #include "support/docx_builder.h"
@@ -16,90 +18,6 @@ namespace docserver::test {
 namespace {
 
 using namespace testsupport::docx;
-
-Variant I(int v) {
-  return Variant::I4(v).ByRef();
-}
-
-void GoToPage(const DispatchPtr& sel, int page) {
-  Call(sel, 173, {I(1), I(1), I(page), Variant::String(L"").ByRef()});
-}
-
-// A break in front of a boundary inside a field or a table, as the page export makes it.
-bool FixBoundary(const DispatchPtr& sel, bool endSide) {
-  if (Int(Obj(sel, 64), 1) >= 1) {
-    Call(sel, 101, {Omitted()});
-    Call(sel, 122, {Omitted()});
-    return true;
-  }
-  auto paras = Obj(sel, 59);
-  if (Int(paras, 104) != -1) {
-    auto range = Obj(Call(paras, 0, {Variant::I4(1)}).object, 0);
-    if (Int(Obj(range, 64), 1) >= 1) {
-      Call(range, 101, {Omitted()});
-      Call(range, 122, {Omitted()});
-      return true;
-    }
-  }
-  if (Call(sel, 401, {Variant::I4(12)}, InvokeKind::PropertyGet).integer == 0)
-    return false;
-  auto tables = Obj(sel, 50);
-  if (Int(tables, 2) < 1)
-    return false;
-  auto table = Obj(Call(tables, 0, {Variant::I4(1)}).object, 0);
-  if (endSide) {
-    if (Int(table, 3) < Int(sel, 3) - 1) {
-      auto r = Obj(sel, 400);
-      Call(r, 101, {Omitted()});
-      Call(r, 122, {Omitted()});
-      return true;
-    }
-  } else if (Int(table, 4) > Int(sel, 4) + 1) {
-    auto r = Obj(sel, 400);
-    Put(r, 3, Variant::I4(Int(r, 4)));
-    Call(r, 122, {Omitted()});
-    return true;
-  }
-  return false;
-}
-
-void CutPages(const DispatchPtr& app, const std::wstring& source, const std::wstring& target,
-              int first, int last, int pages) {
-  auto doc = Open(app, source, false);
-  auto sel = Obj(app, 5);
-  Call(sel, 524);
-  if (last != pages) {
-    GoToPage(sel, last + 1);
-    int c = Int(sel, 3);
-    Call(sel, 100, {Variant::I4(c), Variant::I4(c + 1)});
-    FixBoundary(sel, true);
-    Put(sel, 3, Variant::I4(c));
-    auto whole = Obj(doc, 41);
-    Call(whole, 128);
-    int end = Int(whole, 4);
-    if (end > Int(sel, 3)) {
-      Put(sel, 4, Variant::I4(end));
-      auto r = Obj(sel, 400);
-      if (Int(r, 4) > Int(r, 3) && Call(r, 178, {Variant::I4(2)}).integer >= 1)
-        Call(sel, 127, {I(1), I(1)});
-    }
-  }
-  if (first != 1) {
-    Put(sel, 3, Variant::I4(0));
-    GoToPage(sel, first);
-    int e = Int(sel, 4);
-    if (FixBoundary(sel, false))
-      Put(sel, 4, Variant::I4(e + 1));
-    e = Int(sel, 4);
-    if (e > 0) {
-      Call(sel, 100, {Variant::I4(0), Variant::I4(e)});
-      Call(sel, 127, {I(1), I(1)});
-    }
-  }
-  Call(sel, 524);
-  SaveAs(doc, target, Int(doc, 59));
-  Call(doc, 1105, {Omitted(), Omitted(), Omitted()});
-}
 
 // Structural checks of a saved package; returns the problems found.
 std::vector<std::string> Problems(const std::wstring& path) {
@@ -154,8 +72,8 @@ std::vector<std::string> Problems(const std::wstring& path) {
 }
 
 std::wstring WholeText(const DispatchPtr& doc) {
-  auto r = Obj(doc, 41);
-  Call(r, 128);
+  auto r = Obj(doc, Member::DocumentContent);
+  Call(r, Member::RangeWholeStory);
   return Text(r);
 }
 
@@ -194,10 +112,10 @@ class DocserverCut : public ::testing::Test {
 TEST_F(DocserverCut, MiddlePagesMakeAWholeDocument) {
   auto doc = Open(app_, source_);
   ASSERT_EQ(PageCount(doc), 4);
-  Call(doc, 1105, {Omitted(), Omitted(), Omitted()});
+  Call(doc, Member::DocumentClose, {Omitted(), Omitted(), Omitted()});
   std::string before = testsupport::ReadFile(source_);
 
-  CutPages(app_, source_, folder_ / L"2-3.docx", 2, 3, 4);
+  ASSERT_EQ(ExportPages(source_, folder_ / L"2-3.docx", 2, 3, 4), L"");
   EXPECT_EQ(testsupport::ReadFile(source_), before);
   EXPECT_EQ(Problems(folder_ / L"2-3.docx"), std::vector<std::string>{});
   Package pkg(platform::ToPath(folder_ / L"2-3.docx"));
@@ -221,16 +139,17 @@ TEST_F(DocserverCut, MiddlePagesMakeAWholeDocument) {
 }
 
 TEST_F(DocserverCut, BoundaryInsideATableSplitsIt) {
-  CutPages(app_, source_, folder_ / L"3-4.docx", 3, 4, 4);
+  ASSERT_EQ(ExportPages(source_, folder_ / L"3-4.docx", 3, 4, 4), L"");
   EXPECT_EQ(Problems(folder_ / L"3-4.docx"), std::vector<std::string>{});
   auto piece = Open(app_, folder_ / L"3-4.docx");
   std::wstring text = WholeText(piece);
   EXPECT_EQ(text.find(L"x\r\a"), std::wstring::npos);
   EXPECT_NE(text.find(L"y\r\a\r\az\r\a\r\a"), std::wstring::npos);
   EXPECT_NE(text.find(L"Omega"), std::wstring::npos);
-  auto tables = Obj(Obj(piece, 41), 50);
-  ASSERT_EQ(Int(tables, 2), 1);
-  EXPECT_EQ(Text(Obj(Call(tables, 0, {Variant::I4(1)}).object, 0)).substr(0, 1), L"y");
+  auto tables = Obj(Obj(piece, Member::DocumentContent), Member::RangeTables);
+  ASSERT_EQ(Int(tables, Member::TablesCount), 1);
+  auto first = Obj(Obj(tables, Member::TablesItem, {Variant::I4(1)}), Member::TableRange);
+  EXPECT_EQ(Text(first).substr(0, 1), L"y");
   Package pkg(platform::ToPath(folder_ / L"3-4.docx"));
   EXPECT_FALSE(pkg.Has("word/media/page2.png"));
   EXPECT_TRUE(pkg.Has("word/media/page4.png"));
@@ -238,7 +157,7 @@ TEST_F(DocserverCut, BoundaryInsideATableSplitsIt) {
 }
 
 TEST_F(DocserverCut, FirstPageKeepsTheLastSectionsSetup) {
-  CutPages(app_, source_, folder_ / L"1-1.docx", 1, 1, 4);
+  ASSERT_EQ(ExportPages(source_, folder_ / L"1-1.docx", 1, 1, 4), L"");
   EXPECT_EQ(Problems(folder_ / L"1-1.docx"), std::vector<std::string>{});
   auto piece = Open(app_, folder_ / L"1-1.docx");
   EXPECT_EQ(PageCount(piece), 1);
@@ -253,27 +172,31 @@ namespace {
 
 TEST_F(DocserverCut, RangesFollowEdits) {
   auto doc = Open(app_, source_, false);
-  auto paras = Obj(Obj(doc, 41), 59);
-  int count = Int(paras, 2);
-  auto last = Obj(Call(paras, 0, {Variant::I4(count)}).object, 0);
-  auto first = Obj(Call(paras, 0, {Variant::I4(1)}).object, 0);
+  auto paras = Obj(Obj(doc, Member::DocumentContent), Member::RangeParagraphs);
+  auto paragraph = [&](int n) {
+    return Obj(Obj(paras, Member::ParagraphsItem, {Variant::I4(n)}), Member::ParagraphRange);
+  };
+  auto last = paragraph(Int(paras, Member::ParagraphsCount));
+  auto first = paragraph(1);
   ASSERT_EQ(Text(last), L"Omega.\r");
-  int lastStart = Int(last, 3);
-  auto sel = Obj(app_, 5);
-  GoToPage(sel, 2);
-  int cut = Int(sel, 3);
-  Call(sel, 100, {Variant::I4(0), Variant::I4(cut)});
-  Call(sel, 127, {I(1), I(1)});
+  int lastStart = Int(last, Member::RangeStart);
+  auto sel = Obj(app_, Member::ApplicationSelection);
+  Call(sel, Member::SelectionGoTo,
+       {Variant::I4(word::kGoToPage).ByRef(), Variant::I4(word::kGoToAbsolute).ByRef(),
+        Variant::I4(2).ByRef(), Variant::String(L"").ByRef()});
+  int cut = Int(sel, Member::SelectionStart);
+  Call(sel, Member::SelectionSetRange, {Variant::I4(0), Variant::I4(cut)});
+  Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
   EXPECT_EQ(Text(last), L"Omega.\r");
-  EXPECT_EQ(Int(last, 3), lastStart - cut);
-  EXPECT_EQ(Int(first, 3), 0);
-  EXPECT_EQ(Int(first, 4), 0);
-  EXPECT_EQ(Int(sel, 3), 0);
-  EXPECT_EQ(Int(sel, 4), 0);
+  EXPECT_EQ(Int(last, Member::RangeStart), lastStart - cut);
+  EXPECT_EQ(Int(first, Member::RangeStart), 0);
+  EXPECT_EQ(Int(first, Member::RangeEnd), 0);
+  EXPECT_EQ(Int(sel, Member::SelectionStart), 0);
+  EXPECT_EQ(Int(sel, Member::SelectionEnd), 0);
   // A break inserted before a range moves it on by one.
-  Call(sel, 122, {Omitted()});
-  EXPECT_EQ(Int(last, 3), lastStart - cut + 1);
-  EXPECT_EQ(Int(sel, 3), 1);
+  Call(sel, Member::SelectionInsertBreak, {Omitted()});
+  EXPECT_EQ(Int(last, Member::RangeStart), lastStart - cut + 1);
+  EXPECT_EQ(Int(sel, Member::SelectionStart), 1);
 }
 
 }  // namespace
@@ -289,9 +212,9 @@ TEST(DocserverCutEnd, BreakInsideAContentControlLeavesNoBlankPage) {
             "</w:sdtContent></w:sdt>" + P("three"))
       .Pages(2)
       .Save(folder / L"d.docx");
-  auto app = CreateApplication();
-  CutPages(app, folder / L"d.docx", folder / L"1.docx", 1, 1, 2);
+  ASSERT_EQ(ExportPages(folder / L"d.docx", folder / L"1.docx", 1, 1, 2), L"");
   EXPECT_EQ(Problems(folder / L"1.docx"), std::vector<std::string>{});
+  auto app = CreateApplication();
   auto piece = Open(app, folder / L"1.docx");
   EXPECT_EQ(PageCount(piece), 1);
   EXPECT_EQ(WholeText(piece).substr(0, 4), L"one\r");
@@ -311,10 +234,10 @@ TEST(DocserverCutEnd, CutInsideTheLastParagraphKeepsItsHead) {
       .Body(P("one") + Para(TextRun("two ") + RenderedBreak() + TextRun("three")))
       .Pages(2)
       .Save(folder / L"d.docx");
-  auto app = CreateApplication();
-  CutPages(app, folder / L"d.docx", folder / L"1.docx", 1, 1, 2);
-  CutPages(app, folder / L"d.docx", folder / L"2.docx", 2, 2, 2);
+  ASSERT_EQ(ExportPages(folder / L"d.docx", folder / L"1.docx", 1, 1, 2), L"");
+  ASSERT_EQ(ExportPages(folder / L"d.docx", folder / L"2.docx", 2, 2, 2), L"");
   EXPECT_EQ(Problems(folder / L"1.docx"), std::vector<std::string>{});
+  auto app = CreateApplication();
   EXPECT_EQ(WholeText(Open(app, folder / L"1.docx")), L"one\rtwo \r");
   EXPECT_EQ(WholeText(Open(app, folder / L"2.docx")), L"three\r");
 }
@@ -327,9 +250,9 @@ TEST(DocserverCutEnd, SectionsCutAwayLeaveTheirHeadersToTheNext) {
       .Body(SectionEnd(TextRun("one"), "", HeaderReference()) + P("two"))
       .Pages(2)
       .Save(folder / L"d.docx");
-  auto app = CreateApplication();
-  CutPages(app, folder / L"d.docx", folder / L"2.docx", 2, 2, 2);
+  ASSERT_EQ(ExportPages(folder / L"d.docx", folder / L"2.docx", 2, 2, 2), L"");
   EXPECT_EQ(Problems(folder / L"2.docx"), std::vector<std::string>{});
+  auto app = CreateApplication();
   Package pkg(platform::ToPath(folder / L"2.docx"));
   EXPECT_TRUE(pkg.Has("word/header1.xml"));
   auto sect = pkg.Xml("word/document.xml").child("w:document").child("w:body").child("w:sectPr");

@@ -27,27 +27,31 @@ TEST(DocserverDocument, AnswersThePageCountReader) {
   setenv("TZ", "UTC", 1);
   tzset();
   auto app = CreateApplication();
-  Put(app, 23, Variant::Bool(false));
+  Call(app, Member::ApplicationSetVisible, {Variant::Bool(false)});
   auto doc = Open(app, folder / L"plain.docx");
-  Put(Obj(Obj(app, 4), 14), 0, Variant::I4(3));
-  Put(Obj(Obj(doc, 42), 14), 0, Variant::I4(7));
+  Call(Obj(Obj(app, Member::ApplicationActiveWindow), Member::WindowView), Member::ViewSetType,
+       {Variant::I4(word::kPrintLayoutView)});
+  Call(Obj(Obj(doc, Member::DocumentWindow), Member::WindowView), Member::ViewSetType,
+       {Variant::I4(word::kCountingView)});
   EXPECT_EQ(PageCount(doc), 2);
-  EXPECT_EQ(Int(doc, 59), 12);
-  EXPECT_EQ(Int(doc, 60), -1);
-  auto property = Call(Obj(doc, 1000), 0, {Variant::I4(12)}, InvokeKind::MethodOrGet).object;
-  Variant saved = Call(property, 0, {}, InvokeKind::MethodOrGet);
+  EXPECT_EQ(Int(doc, Member::DocumentFileFormat), 12);
+  EXPECT_EQ(Int(doc, Member::DocumentProtection), -1);
+  auto property = Obj(Obj(doc, Member::DocumentProperties), Member::PropertiesItem,
+                      {Variant::I4(word::kPropertyLastSaveTime)});
+  Variant saved = Call(property, Member::PropertyValue);
   ASSERT_EQ(saved.type, automation::VarType::Date);
   // 2023-07-14 is day 45121 after 1899-12-30.
   EXPECT_NEAR(saved.real, 45121 + (10 * 3600 + 20 * 60 + 30) / 86400.0, 1e-6);
-  EXPECT_THROW(Call(Obj(doc, 1000), 0, {Variant::I4(99)}, InvokeKind::MethodOrGet),
-               automation::ServerException);
-  Call(doc, 1105, {Variant::I4(0).ByRef(), Variant::I4(1).ByRef(), Omitted()});
+  EXPECT_THROW(
+      Call(Obj(doc, Member::DocumentProperties), Member::PropertiesItem, {Variant::I4(99)}),
+      automation::ServerException);
+  Call(doc, Member::DocumentClose, {Variant::I4(0).ByRef(), Variant::I4(1).ByRef(), Omitted()});
 
-  EXPECT_EQ(Int(Open(app, folder / L"protected.docx"), 60), 3);
-  EXPECT_EQ(Int(Open(app, folder / L"comments.docx"), 60), 1);
-  EXPECT_EQ(Int(Obj(app, 6), 2), 2);
-  Call(app, 1105, {Variant::I2(0).ByRef(), Omitted(), Omitted()});
-  EXPECT_EQ(Int(Obj(app, 6), 2), 0);
+  EXPECT_EQ(Int(Open(app, folder / L"protected.docx"), Member::DocumentProtection), 3);
+  EXPECT_EQ(Int(Open(app, folder / L"comments.docx"), Member::DocumentProtection), 1);
+  EXPECT_EQ(Int(Obj(app, Member::ApplicationDocuments), Member::DocumentsCount), 2);
+  Call(app, Member::ApplicationQuit, {Variant::I2(0).ByRef(), Omitted(), Omitted()});
+  EXPECT_EQ(Int(Obj(app, Member::ApplicationDocuments), Member::DocumentsCount), 0);
 }
 
 // A save time out of its ranges is damage: no time, rather than an overflow or a made-up date.
@@ -61,10 +65,9 @@ TEST(DocserverDocument, ADamagedSaveTimeGivesNone) {
   for (const char* modified : damaged) {
     std::wstring path = folder / (std::to_wstring(++n) + L".docx");
     Builder().Body(P("a")).Modified(modified).Save(path);
-    auto property =
-        Call(Obj(Open(app, path), 1000), 0, {Variant::I4(12)}, InvokeKind::MethodOrGet).object;
-    EXPECT_EQ(Call(property, 0, {}, InvokeKind::MethodOrGet).type, automation::VarType::Empty)
-        << modified;
+    auto property = Obj(Obj(Open(app, path), Member::DocumentProperties), Member::PropertiesItem,
+                        {Variant::I4(word::kPropertyLastSaveTime)});
+    EXPECT_EQ(Call(property, Member::PropertyValue).type, automation::VarType::Empty) << modified;
   }
 }
 
@@ -74,15 +77,18 @@ TEST(DocserverDocument, FailuresAreServerExceptionsOrMissingMembers) {
   auto app = CreateApplication();
   auto doc = Open(app, folder / L"d.docx");
   try {
-    Call(Obj(doc, 4), 0, {Variant::String(L"_Toc404").ByRef()});
+    Call(Obj(doc, Member::DocumentBookmarks), Member::BookmarksItem,
+         {Variant::String(L"_Toc404").ByRef()});
     ADD_FAILURE() << "missing bookmark found";
   } catch (const automation::ServerException& e) {
     EXPECT_NE(e.Description().find(L"_Toc404"), std::wstring::npos);
   }
-  EXPECT_EQ(Text(Obj(Call(Obj(doc, 4), 0, {Variant::String(L"_toc1").ByRef()}).object, 1)),
-            L"Intro");
+  auto mark = Obj(Obj(doc, Member::DocumentBookmarks), Member::BookmarksItem,
+                  {Variant::String(L"_toc1").ByRef()});
+  EXPECT_EQ(Text(Obj(mark, Member::BookmarkRange)), L"Intro");
   try {
-    Call(doc, 9999);
+    constexpr std::int32_t kNoMember = 9999;
+    doc->Invoke(kNoMember, InvokeKind::Method, {});
     ADD_FAILURE() << "unknown member answered";
   } catch (const automation::CallFailure& e) {
     EXPECT_EQ(e.Code(), automation::codes::kMemberNotFound);
@@ -107,15 +113,15 @@ TEST(DocserverDocument, ReopenedSourcesAreReadAsTheyAreNow) {
   testsupport::docx::Builder().Body(testsupport::docx::P("first")).Save(folder / L"d.docx");
   auto app = CreateApplication();
   auto whole = [&](const DispatchPtr& doc) {
-    auto r = Obj(doc, 41);
-    Call(r, 128);
+    auto r = Obj(doc, Member::DocumentContent);
+    Call(r, Member::RangeWholeStory);
     return Text(r);
   };
   auto doc = Open(app, folder / L"d.docx", false);
   EXPECT_EQ(whole(doc), L"first\r");
-  auto sel = Obj(app, 5);
-  Call(sel, 100, {Variant::I4(0), Variant::I4(3)});
-  Call(sel, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+  auto sel = Obj(app, Member::ApplicationSelection);
+  Call(sel, Member::SelectionSetRange, {Variant::I4(0), Variant::I4(3)});
+  Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
   EXPECT_EQ(whole(doc), L"st\r");
   EXPECT_EQ(whole(Open(app, folder / L"d.docx")), L"first\r");
   testsupport::docx::Builder().Body(testsupport::docx::P("again")).Save(folder / L"d.docx");

@@ -72,7 +72,7 @@ TEST(DocserverHostile, OpenFailsWithADescription) {
       EXPECT_FALSE(e.Description().empty());
     }
   }
-  EXPECT_EQ(Int(Obj(app, 6), 2), 0);
+  EXPECT_EQ(Int(Obj(app, Member::ApplicationDocuments), Member::DocumentsCount), 0);
 }
 
 // Odd but well-formed bodies: every member that edits keeps working and the result reopens.
@@ -101,21 +101,21 @@ TEST(DocserverHostile, OddStructuresSurviveEditsAndSave) {
     Builder().Body(body).Save(path);
     auto doc = Open(app, path, false);
     EXPECT_GE(PageCount(doc), 1);
-    auto story = Obj(doc, 41);
-    Call(story, 128);
-    int length = Int(story, 4);
-    auto sel = Obj(app, 5);
+    auto story = Obj(doc, Member::DocumentContent);
+    Call(story, Member::RangeWholeStory);
+    int length = Int(story, Member::RangeEnd);
+    auto sel = Obj(app, Member::ApplicationSelection);
     for (int at = 0; at <= length; at += 2) {
-      Call(sel, 100, {Variant::I4(at), Variant::I4(at)});
-      Call(sel, 122, {Omitted()});
-      auto sentences = Obj(Obj(sel, 400), 52);
-      if (Int(sentences, 2) > 0)
-        Text(Call(sentences, 0, {Variant::I4(1)}).object);
+      Call(sel, Member::SelectionSetRange, {Variant::I4(at), Variant::I4(at)});
+      Call(sel, Member::SelectionInsertBreak, {Omitted()});
+      auto sentences = Obj(Obj(sel, Member::SelectionRange), Member::RangeSentences);
+      if (Int(sentences, Member::SentencesCount) > 0)
+        Text(Obj(sentences, Member::SentencesItem, {Variant::I4(1)}));
     }
-    Call(story, 128);
-    length = Int(story, 4);
-    Call(sel, 100, {Variant::I4(1), Variant::I4(std::max(1, length - 1))});
-    Call(sel, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+    Call(story, Member::RangeWholeStory);
+    length = Int(story, Member::RangeEnd);
+    Call(sel, Member::SelectionSetRange, {Variant::I4(1), Variant::I4(std::max(1, length - 1))});
+    Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
     std::wstring saved = folder / (L"saved" + std::to_wstring(n) + L".docx");
     SaveAs(doc, saved, 12);
     EXPECT_GE(PageCount(Open(app, saved)), 1) << n;

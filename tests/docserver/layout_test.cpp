@@ -7,6 +7,7 @@
 #include "automation/errors.h"
 #include "docserver/calls.h"
 #include "docserver/document.h"
+#include "docserver/engine_export.h"
 #include "docserver/libreoffice/markers.h"
 #include "docserver/page_merge.h"
 #include "platform/text.h"
@@ -162,15 +163,9 @@ TEST(DocserverLayout, WithoutLibreOfficeOnlyWhatNeedsItFails) {
   auto app = CreateApplication();
 
   // Word's record: pages, cuts and saves as .docx all work.
-  auto word = Open(app, folder / L"word.docx", false);
+  auto word = Open(app, folder / L"word.docx");
   EXPECT_EQ(PageCount(word), 3);
-  auto sel = Obj(app, 5);
-  Call(sel, 173,
-       {Variant::I4(1).ByRef(), Variant::I4(1).ByRef(), Variant::I4(3).ByRef(),
-        Variant::String(L"").ByRef()});
-  Call(sel, 100, {Variant::I4(Int(sel, 3)), Variant::I4(Int(Obj(word, 41), 4))});
-  Call(sel, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
-  SaveAs(word, folder / L"piece.docx", 12);
+  ASSERT_EQ(ExportPages(folder / L"word.docx", folder / L"piece.docx", 1, 2, 3), L"");
   EXPECT_EQ(PageCount(Open(app, folder / L"piece.docx")), 2);
 
   auto expectMissing = [](auto&& call) {
@@ -184,11 +179,12 @@ TEST(DocserverLayout, WithoutLibreOfficeOnlyWhatNeedsItFails) {
   };
   // A document Word never laid out opens and reads; only its pages need LibreOffice.
   auto other = Open(app, folder / L"other.docx");
-  auto story = Obj(other, 41);
+  auto story = Obj(other, Member::DocumentContent);
   EXPECT_EQ(Text(story), L"one\rtwo\r");
   expectMissing([&] { PageCount(other); });
   // A stretch touches a page whatever the layout: chapter cuts ask only that.
-  EXPECT_GE(Call(story, 178, {Variant::I4(2)}).integer, 1);
+  EXPECT_GE(Int(story, Member::RangeStatistics, {Variant::I4(automation::word::kStatisticPages)}),
+            1);
   expectMissing([&] { Open(app, folder / L"old.rtf"); });
   expectMissing([&] { SaveAs(word, folder / L"piece.rtf", 6); });
   EXPECT_FALSE(testsupport::Exists(folder / L"piece.rtf"));

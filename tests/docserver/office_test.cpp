@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "docserver/calls.h"
+#include "docserver/engine_export.h"
 #include "support/temp_folder.h"
 
 namespace docserver::test {
@@ -16,16 +17,11 @@ TEST(DocserverOffice, RtfOpensAndSavesInItsOwnFormat) {
   // A working copy has no extension: the kind comes from the content.
   testsupport::WriteFile(folder / L"0", "{\\rtf1\\ansi First page.\\par\\page Second page.\\par}");
   auto app = CreateApplication();
-  auto doc = Open(app, folder / L"0", false);
-  EXPECT_EQ(Int(doc, 59), 6);
+  auto doc = Open(app, folder / L"0");
+  EXPECT_EQ(Int(doc, Member::DocumentFileFormat), 6);
   EXPECT_EQ(PageCount(doc), 2);
-  auto sel = Obj(app, 5);
-  Call(sel, 173,
-       {Variant::I4(1).ByRef(), Variant::I4(1).ByRef(), Variant::I4(2).ByRef(),
-        Variant::String(L"").ByRef()});
-  Call(sel, 100, {Variant::I4(0), Variant::I4(Int(sel, 3))});
-  Call(sel, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
-  SaveAs(doc, folder / L"piece.rtf", Int(doc, 59));
+  // The page export saves a piece in its source's format.
+  ASSERT_EQ(ExportPages(folder / L"0", folder / L"piece.rtf", 2, 2, 2), L"");
   EXPECT_EQ(testsupport::ReadFile(folder / L"piece.rtf").substr(0, 5), "{\\rtf");
   // Unchanged, in its own format: the source's bytes, not another round through the converter.
   auto again = Open(app, folder / L"0");
@@ -33,8 +29,8 @@ TEST(DocserverOffice, RtfOpensAndSavesInItsOwnFormat) {
   EXPECT_EQ(testsupport::ReadFile(folder / L"same.rtf"), testsupport::ReadFile(folder / L"0"));
   auto piece = Open(app, folder / L"piece.rtf");
   EXPECT_EQ(PageCount(piece), 1);
-  auto story = Obj(piece, 41);
-  Call(story, 128);
+  auto story = Obj(piece, Member::DocumentContent);
+  Call(story, Member::RangeWholeStory);
   EXPECT_EQ(Text(story).find(L"First"), std::wstring::npos);
   EXPECT_NE(Text(story).find(L"Second page."), std::wstring::npos);
 }

@@ -70,9 +70,9 @@ TEST(DocserverPages, CountsEachBreakOnce) {
     Builder().Body(c.body).Pages(c.pages).Save(path);
     auto doc = Open(app, path);
     EXPECT_EQ(PageCount(doc), c.pages) << c.name;
-    Call(doc, 1105, {Variant::I4(0).ByRef(), Variant::I4(1).ByRef(), Omitted()});
+    Call(doc, Member::DocumentClose, {Variant::I4(0).ByRef(), Variant::I4(1).ByRef(), Omitted()});
   }
-  EXPECT_EQ(Int(Obj(app, 6), 2), 0);
+  EXPECT_EQ(Int(Obj(app, Member::ApplicationDocuments), Member::DocumentsCount), 0);
 }
 
 TEST(DocserverPages, GoToPageClampsToTheDocument) {
@@ -83,12 +83,12 @@ TEST(DocserverPages, GoToPageClampsToTheDocument) {
       .Save(folder / L"d.docx");
   auto app = CreateApplication();
   auto doc = Open(app, folder / L"d.docx");
-  auto sel = Obj(app, 5);
+  auto sel = Obj(app, Member::ApplicationSelection);
   auto go = [&](int page) {
-    Call(sel, 173,
-         {Variant::I4(1).ByRef(), Variant::I4(1).ByRef(), Variant::I4(page).ByRef(),
-          Variant::String(L"").ByRef()});
-    return std::pair{Int(sel, 3), Int(sel, 4)};
+    Call(sel, Member::SelectionGoTo,
+         {Variant::I4(word::kGoToPage).ByRef(), Variant::I4(word::kGoToAbsolute).ByRef(),
+          Variant::I4(page).ByRef(), Variant::String(L"").ByRef()});
+    return std::pair{Int(sel, Member::SelectionStart), Int(sel, Member::SelectionEnd)};
   };
   // "ab\r" 0-2, "cd\f\r" 3-6, "ef\r" 7-9: page 2 starts with the paragraph after the break.
   EXPECT_EQ(go(2), std::pair(7, 7));
@@ -96,10 +96,10 @@ TEST(DocserverPages, GoToPageClampsToTheDocument) {
   EXPECT_EQ(go(0), std::pair(0, 0));
   EXPECT_EQ(go(-3), std::pair(0, 0));
   EXPECT_EQ(go(3), std::pair(10, 10));
-  auto whole = Obj(doc, 41);
-  Call(whole, 128);
-  EXPECT_EQ(Int(whole, 4), 10);
-  EXPECT_EQ(Call(whole, 178, {Variant::I4(2)}).integer, 2);
+  auto whole = Obj(doc, Member::DocumentContent);
+  Call(whole, Member::RangeWholeStory);
+  EXPECT_EQ(Int(whole, Member::RangeEnd), 10);
+  EXPECT_EQ(Int(whole, Member::RangeStatistics, {Variant::I4(word::kStatisticPages)}), 2);
 }
 
 }  // namespace
@@ -119,12 +119,12 @@ TEST(DocserverPages, PageBrokenInsideARowStartsWhereTheFirstCellGoesOn) {
       .Save(folder / L"d.docx");
   auto app = CreateApplication();
   auto doc = Open(app, folder / L"d.docx");
-  auto sel = Obj(app, 5);
-  Call(sel, 173,
-       {Variant::I4(1).ByRef(), Variant::I4(1).ByRef(), Variant::I4(2).ByRef(),
-        Variant::String(L"").ByRef()});
+  auto sel = Obj(app, Member::ApplicationSelection);
+  Call(sel, Member::SelectionGoTo,
+       {Variant::I4(word::kGoToPage).ByRef(), Variant::I4(word::kGoToAbsolute).ByRef(),
+        Variant::I4(2).ByRef(), Variant::String(L"").ByRef()});
   // "a\r" 0-1, "x" 2 and its cell end 3, "y1" 4-5, "y2" 6-7.
-  EXPECT_EQ(Int(sel, 3), 6);
+  EXPECT_EQ(Int(sel, Member::SelectionStart), 6);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "automation/errors.h"
-#include "automation/own_members.h"
 #include "docserver/calls.h"
 #include "docserver/piece_check.h"
 #include "docserver/server.h"
@@ -193,26 +192,26 @@ TEST(PieceCheck, TheServerChecksWhatItsSaveKept) {
       .Save(source);
   auto app = CreateApplication();
   auto verify = [&](const std::wstring& piece) {
-    return Call(app, automation::kVerifyPieceDispid, {Variant::String(piece)}).text;
+    return Call(app, Member::ApplicationVerifyPiece, {Variant::String(piece)}).text;
   };
   auto doc = Open(app, source, true);
-  auto range = Obj(doc, 41);
-  Call(range, 100, {Variant::I4(0), Variant::I4(7)});  // "First.\r"
-  Call(range, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+  auto range = Obj(doc, Member::DocumentContent);
+  Call(range, Member::RangeSetRange, {Variant::I4(0), Variant::I4(7)});  // "First.\r"
+  Call(range, Member::RangeDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
   std::wstring piece = folder / L"piece.docx";
   SaveAs(doc, piece, 12);
-  Call(doc, 1105, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
+  Close(doc);
   EXPECT_EQ(verify(piece), L"");
   // The record goes with the check.
   EXPECT_THROW(verify(piece), automation::ServerException);
 
   // The same piece, written again and changed behind the server's back.
   doc = Open(app, source, true);
-  range = Obj(doc, 41);
-  Call(range, 100, {Variant::I4(0), Variant::I4(7)});
-  Call(range, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+  range = Obj(doc, Member::DocumentContent);
+  Call(range, Member::RangeSetRange, {Variant::I4(0), Variant::I4(7)});
+  Call(range, Member::RangeDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
   SaveAs(doc, piece, 12);
-  Call(doc, 1105, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
+  Close(doc);
   Builder()
       .Body(Para(TextRun("Second ") + RenderedBreak() + TextRun("page.")))
       .Pages(2)
@@ -245,17 +244,17 @@ TEST(PieceCheck, ACutInsideAFieldsCodeChecksTheReadersText) {
   for (bool keepStart : {true, false}) {
     SCOPED_TRACE(keepStart ? "the piece ends inside the code" : "the piece starts inside the code");
     auto doc = Open(app, source, true);
-    auto range = Obj(doc, 41);
-    int length = Int(range, 4);
+    auto range = Obj(doc, Member::DocumentContent);
+    int length = Int(range, Member::RangeEnd);
     if (keepStart)
-      Call(range, 100, {Variant::I4(lastCodeLine), Variant::I4(length)});
+      Call(range, Member::RangeSetRange, {Variant::I4(lastCodeLine), Variant::I4(length)});
     else
-      Call(range, 100, {Variant::I4(0), Variant::I4(lastCodeLine)});
-    Call(range, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+      Call(range, Member::RangeSetRange, {Variant::I4(0), Variant::I4(lastCodeLine)});
+    Call(range, Member::RangeDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
     std::wstring piece = folder / (keepStart ? L"start.docx" : L"end.docx");
     SaveAs(doc, piece, 12);
-    Call(doc, 1105, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
-    EXPECT_EQ(Call(app, automation::kVerifyPieceDispid, {Variant::String(piece)}).text, L"");
+    Close(doc);
+    EXPECT_EQ(Call(app, Member::ApplicationVerifyPiece, {Variant::String(piece)}).text, L"");
   }
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 using namespace testsupport::docx;
 
-DispatchPtr Item(const DispatchPtr& collection, int n) {
-  return Call(collection, 0, {Variant::I4(n)}).object;
+DispatchPtr Item(const DispatchPtr& collection, Member item, int n) {
+  return Obj(collection, item, {Variant::I4(n)});
 }
 
 std::string Body(bool hyperlinked, bool inContentControl) {
@@ -31,37 +31,43 @@ TEST(DocserverReading, TableOfContentsWithHyperlinks) {
     Builder().Body(Body(true, inContentControl)).Save(folder / L"toc.docx");
     auto app = CreateApplication();
     auto doc = Open(app, folder / L"toc.docx");
-    auto tocs = Obj(doc, 31);
-    ASSERT_EQ(Int(tocs, 1), 1);
-    auto toc = Item(tocs, 1);
-    Put(toc, 4, Variant::I4(9));
-    Put(toc, 8, Variant::Bool(true));
-    Put(toc, 7, Variant::Bool(true));
-    auto paras = Obj(Obj(toc, 9), 59);
-    ASSERT_EQ(Int(paras, 2), 3);
-    auto para = Item(paras, 1);
+    auto tocs = Obj(doc, Member::DocumentTablesOfContents);
+    ASSERT_EQ(Int(tocs, Member::TablesOfContentsCount), 1);
+    auto toc = Item(tocs, Member::TablesOfContentsItem, 1);
+    Call(toc, Member::TableOfContentsLowerLevel, {Variant::I4(9)});
+    Call(toc, Member::TableOfContentsFlag8, {Variant::Bool(true)});
+    Call(toc, Member::TableOfContentsFlag7, {Variant::Bool(true)});
+    auto paras = Obj(Obj(toc, Member::TableOfContentsRange), Member::RangeParagraphs);
+    ASSERT_EQ(Int(paras, Member::ParagraphsCount), 3);
+    auto para = Item(paras, Member::ParagraphsItem, 1);
     std::vector<std::wstring> keys, lines;
     std::vector<int> levels;
-    for (int i = 0; i < 3; ++i, para = Call(para, 324, {Variant::I4(1).ByRef()}).object) {
+    for (int i = 0; i < 3; ++i, para = Obj(para, Member::ParagraphNext, {Variant::I4(1).ByRef()})) {
       ASSERT_TRUE(para);
-      auto range = Obj(para, 0);
-      auto links = Obj(range, 156);
-      if (Int(links, 1) == 0)
+      auto range = Obj(para, Member::ParagraphRange);
+      auto links = Obj(range, Member::RangeHyperlinks);
+      if (Int(links, Member::HyperlinksCount) == 0)
         continue;
-      std::wstring key = Get(Call(links, 0, {Variant::I4(1).ByRef()}).object, 1101).text;
-      auto bookmark = Call(Obj(doc, 4), 0, {Variant::String(key).ByRef()}).object;
-      auto heading = Item(Obj(Obj(bookmark, 1), 59), 1);
+      auto link = Obj(links, Member::HyperlinksItem, {Variant::I4(1).ByRef()});
+      std::wstring key = Call(link, Member::HyperlinkTarget).text;
+      auto bookmark = Obj(Obj(doc, Member::DocumentBookmarks), Member::BookmarksItem,
+                          {Variant::String(key).ByRef()});
+      auto heading = Item(Obj(Obj(bookmark, Member::BookmarkRange), Member::RangeParagraphs),
+                          Member::ParagraphsItem, 1);
       keys.push_back(key);
       lines.push_back(Text(range));
-      levels.push_back(Int(heading, 202));
+      levels.push_back(Int(heading, Member::ParagraphOutlineLevel));
     }
     EXPECT_EQ(keys, (std::vector<std::wstring>{L"_Toc1", L"_Toc2", L"_Toc3"}));
     EXPECT_EQ(lines, (std::vector<std::wstring>{L"Intro\t1\r", L"Part two\t2\r", L"Detail\t2\r"}));
     // "Chapter" has no level of its own and takes Heading1's.
     EXPECT_EQ(levels, (std::vector<int>{1, 1, 3}));
-    auto plain = Call(Obj(doc, 4), 0, {Variant::String(L"plain").ByRef()}).object;
-    EXPECT_EQ(Int(Item(Obj(Obj(plain, 1), 59), 1), 202), 10);
-    Call(doc, 108);
+    auto plain = Obj(Obj(doc, Member::DocumentBookmarks), Member::BookmarksItem,
+                     {Variant::String(L"plain").ByRef()});
+    auto body = Item(Obj(Obj(plain, Member::BookmarkRange), Member::RangeParagraphs),
+                     Member::ParagraphsItem, 1);
+    EXPECT_EQ(Int(body, Member::ParagraphOutlineLevel), word::kBodyTextLevel);
+    Call(doc, Member::DocumentFinishReading);
   }
 }
 
@@ -70,23 +76,30 @@ TEST(DocserverReading, FieldsOfTheFirstTableOfContentsLine) {
   Builder().Body(Body(false, false)).Save(folder / L"toc.docx");
   auto app = CreateApplication();
   auto doc = Open(app, folder / L"toc.docx");
-  auto toc = Item(Obj(doc, 31), 1);
-  auto first = Item(Obj(Obj(toc, 9), 59), 1);
-  EXPECT_EQ(Int(Obj(Obj(first, 0), 156), 1), 0);
+  auto toc = Item(Obj(doc, Member::DocumentTablesOfContents), Member::TablesOfContentsItem, 1);
+  auto first = Item(Obj(Obj(toc, Member::TableOfContentsRange), Member::RangeParagraphs),
+                    Member::ParagraphsItem, 1);
+  auto firstRange = Obj(first, Member::ParagraphRange);
+  EXPECT_EQ(Int(Obj(firstRange, Member::RangeHyperlinks), Member::HyperlinksCount), 0);
   // The TOC field starts in the first line, so every field nested in it belongs to that line.
-  auto fields = Obj(Obj(first, 0), 64);
-  ASSERT_EQ(Int(fields, 1), 4);
+  auto fields = Obj(firstRange, Member::RangeFields);
+  ASSERT_EQ(Int(fields, Member::FieldsCount), 4);
   std::vector<std::wstring> codes, results;
   for (int j = 1; j <= 4; ++j) {
-    codes.push_back(Text(Obj(Item(fields, j), 0)));
-    results.push_back(
-        Text(Item(Obj(Obj(Item(fields, j), 4), 59), 1) ? Obj(Item(fields, j), 4) : nullptr));
+    auto field = Item(fields, Member::FieldsItem, j);
+    codes.push_back(Text(Obj(field, Member::FieldCode)));
+    auto result = Obj(field, Member::FieldResult);
+    results.push_back(Text(
+        Item(Obj(result, Member::RangeParagraphs), Member::ParagraphsItem, 1) ? result : nullptr));
   }
   EXPECT_EQ(codes[0], L" TOC \\o \"1-3\" \\h \\z \\u ");
   EXPECT_EQ(codes[1], L" PAGEREF _Toc1 \\h ");
   EXPECT_EQ(codes[3], L" PAGEREF _Toc3 \\h ");
   EXPECT_EQ(results[2], L"2");
-  auto line = Obj(Item(Obj(Obj(Item(fields, 3), 4), 59), 1), 0);
+  auto line = Obj(Item(Obj(Obj(Item(fields, Member::FieldsItem, 3), Member::FieldResult),
+                           Member::RangeParagraphs),
+                       Member::ParagraphsItem, 1),
+                  Member::ParagraphRange);
   EXPECT_EQ(Text(line), L"Part two\t2\r");
 }
 
@@ -95,29 +108,34 @@ TEST(DocserverReading, SentencesAndNextUnits) {
   Builder().Body(Body(true, false)).Pages(2).Save(folder / L"toc.docx");
   auto app = CreateApplication();
   auto doc = Open(app, folder / L"toc.docx");
-  auto para = Obj(doc, 41);
-  auto bookmark = Call(Obj(doc, 4), 0, {Variant::String(L"_Toc1").ByRef()}).object;
-  auto heading = Obj(bookmark, 1);
-  auto body = Call(heading, 105, {Variant::I4(4).ByRef(), Variant::I4(1).ByRef()}).object;
+  auto para = Obj(doc, Member::DocumentContent);
+  auto bookmark = Obj(Obj(doc, Member::DocumentBookmarks), Member::BookmarksItem,
+                      {Variant::String(L"_Toc1").ByRef()});
+  auto heading = Obj(bookmark, Member::BookmarkRange);
+  auto next = [](const DispatchPtr& range, int unit) {
+    return Obj(range, Member::RangeNext, {Variant::I4(unit).ByRef(), Variant::I4(1).ByRef()});
+  };
+  auto body = next(heading, word::kUnitParagraph);
   ASSERT_TRUE(body);
   EXPECT_EQ(Text(body), L"First sentence. Second one? Third!\r");
-  auto sentences = Obj(body, 52);
-  ASSERT_EQ(Int(sentences, 2), 3);
-  auto s2 = Item(sentences, 2);
+  auto sentences = Obj(body, Member::RangeSentences);
+  ASSERT_EQ(Int(sentences, Member::SentencesCount), 3);
+  auto s2 = Item(sentences, Member::SentencesItem, 2);
   EXPECT_EQ(Text(s2), L"Second one? ");
-  auto s3 = Call(s2, 105, {Variant::I4(3).ByRef(), Variant::I4(1).ByRef()}).object;
+  auto s3 = next(s2, word::kUnitSentence);
   EXPECT_EQ(Text(s3), L"Third!\r");
   // One character of a sentence: the sentences of the range are the whole sentence.
-  int start = Int(s2, 3);
-  Call(para, 100, {Variant::I4(start + 3), Variant::I4(start + 4)});
-  EXPECT_EQ(Text(Item(Obj(para, 52), 1)), L"Second one? ");
-  EXPECT_EQ(Call(s2, 178, {Variant::I4(2)}).integer, 1);
+  int start = Int(s2, Member::RangeStart);
+  Call(para, Member::RangeSetRange, {Variant::I4(start + 3), Variant::I4(start + 4)});
+  EXPECT_EQ(Text(Item(Obj(para, Member::RangeSentences), Member::SentencesItem, 1)),
+            L"Second one? ");
+  EXPECT_EQ(Int(s2, Member::RangeStatistics, {Variant::I4(word::kStatisticPages)}), 1);
   // The last paragraph has no next one.
-  auto end = Obj(doc, 41);
-  Call(end, 128);
-  Put(end, 3, Variant::I4(Int(end, 4) - 1));
-  EXPECT_EQ(Call(end, 105, {Variant::I4(4).ByRef(), Variant::I4(1).ByRef()}).object, nullptr);
-  EXPECT_EQ(Call(end, 105, {Variant::I4(3).ByRef(), Variant::I4(1).ByRef()}).object, nullptr);
+  auto end = Obj(doc, Member::DocumentContent);
+  Call(end, Member::RangeWholeStory);
+  Call(end, Member::RangeSetStart, {Variant::I4(Int(end, Member::RangeEnd) - 1)});
+  EXPECT_EQ(next(end, word::kUnitParagraph), nullptr);
+  EXPECT_EQ(next(end, word::kUnitSentence), nullptr);
 }
 
 TEST(DocserverReading, HyperlinkTargetsFromElementsAndFields) {
@@ -129,13 +147,15 @@ TEST(DocserverReading, HyperlinkTargetsFromElementsAndFields) {
       .Save(folder / L"links.docx");
   auto app = CreateApplication();
   auto doc = Open(app, folder / L"links.docx");
-  auto story = Obj(doc, 41);
-  Call(story, 128);
-  auto links = Obj(story, 156);
-  ASSERT_EQ(Int(links, 1), 3);
+  auto story = Obj(doc, Member::DocumentContent);
+  Call(story, Member::RangeWholeStory);
+  auto links = Obj(story, Member::RangeHyperlinks);
+  ASSERT_EQ(Int(links, Member::HyperlinksCount), 3);
   std::vector<std::wstring> targets;
-  for (int i = 1; i <= 3; ++i)
-    targets.push_back(Get(Call(links, 0, {Variant::I4(i).ByRef()}).object, 1101).text);
+  for (int i = 1; i <= 3; ++i) {
+    auto link = Obj(links, Member::HyperlinksItem, {Variant::I4(i).ByRef()});
+    targets.push_back(Call(link, Member::HyperlinkTarget).text);
+  }
   EXPECT_EQ(targets, (std::vector<std::wstring>{L"_Toc7", L"_Toc9", L""}));
   EXPECT_EQ(Text(story), L"element and fieldoutside\r");
 }

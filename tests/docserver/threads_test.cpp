@@ -26,16 +26,17 @@ TEST(DocserverThreads, ServersOnSeveralThreadsShareNothing) {
       auto app = CreateApplication();
       for (int round = 0; round < 5; ++round) {
         auto doc = Open(app, folder / L"d.docx", false);
-        auto sel = Obj(app, 5);
-        Call(sel, 100, {Variant::I4(0), Variant::I4(10)});
-        Text(Call(Obj(Obj(sel, 400), 52), 0, {Variant::I4(1)}).object);
-        Call(sel, 127, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
+        auto sel = Obj(app, Member::ApplicationSelection);
+        Call(sel, Member::SelectionSetRange, {Variant::I4(0), Variant::I4(10)});
+        auto sentences = Obj(Obj(sel, Member::SelectionRange), Member::RangeSentences);
+        Text(Obj(sentences, Member::SentencesItem, {Variant::I4(1)}));
+        Call(sel, Member::SelectionDelete, {Variant::I4(1).ByRef(), Variant::I4(1).ByRef()});
         SaveAs(doc, folder / (L"piece" + std::to_wstring(t) + L".docx"), 12);
-        Call(doc, 1105, {Omitted(), Omitted(), Omitted()});
+        Call(doc, Member::DocumentClose, {Omitted(), Omitted(), Omitted()});
         pages[static_cast<std::size_t>(t)] =
             PageCount(Open(app, folder / (L"piece" + std::to_wstring(t) + L".docx")));
       }
-      Call(app, 1105, {Omitted(), Omitted(), Omitted()});
+      Call(app, Member::ApplicationQuit, {Omitted(), Omitted(), Omitted()});
     });
   for (auto& w : workers)
     w.join();

@@ -363,12 +363,13 @@ TEST_F(CorpusAcceptance, EveryChapterMarkedGivesTheWholeTextBack) {
     // Text before the first chapter, from the source.
     using namespace docserver::test;
     auto doc = Open(app, Source(e));
-    auto mark = Call(Obj(doc, 4), 0, {Variant::String(chapters.front().key).ByRef()}).object;
-    int start = Int(Obj(mark, 1), 3);
-    auto range = Obj(doc, 41);
-    Call(range, 100, {Variant::I4(0), Variant::I4(start)});
+    auto mark = Obj(Obj(doc, Member::DocumentBookmarks), Member::BookmarksItem,
+                    {Variant::String(chapters.front().key).ByRef()});
+    int start = Int(Obj(mark, Member::BookmarkRange), Member::RangeStart);
+    auto range = Obj(doc, Member::DocumentContent);
+    Call(range, Member::RangeSetRange, {Variant::I4(0), Variant::I4(start)});
     std::wstring joined = Letters(Text(range));
-    Call(doc, 1105, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
+    Close(doc);
     for (std::size_t i = 0; i < chapters.size(); ++i) {
       std::wstring piece = folder / (L"chapter " + std::to_wstring(i) + L".docx");
       std::wstring end =

@@ -11,14 +11,14 @@ using enginetest::EngineTest;
 
 bool Called(const std::vector<fake::Call>& calls, Member id) {
   for (const auto& call : calls)
-    if (engine::FindRow(call.object, call.dispid, call.kind)->id == id)
+    if (automation::word::FindRow(call.object, call.dispid, call.kind)->id == id)
       return true;
   return false;
 }
 
 std::size_t IndexOf(const std::vector<fake::Call>& calls, Member id) {
   for (std::size_t i = 0; i < calls.size(); ++i)
-    if (engine::FindRow(calls[i].object, calls[i].dispid, calls[i].kind)->id == id)
+    if (automation::word::FindRow(calls[i].object, calls[i].dispid, calls[i].kind)->id == id)
       return i;
   return calls.size();
 }

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "automation/errors.h"
+#include "automation/word_constants.h"
+#include "automation/word_members.h"
 
 namespace fake {
 
@@ -13,7 +15,9 @@ using automation::CallFailure;
 using automation::InvokeKind;
 using automation::ServerException;
 using automation::Variant;
-using engine::ObjectKind;
+using automation::word::Member;
+using automation::word::ObjectKind;
+namespace word = automation::word;
 
 Span Model::Paragraph(const std::wstring& line, int level) {
   Span span{Length(), Length() + static_cast<int>(line.size()) + 1};
@@ -24,10 +28,6 @@ Span Model::Paragraph(const std::wstring& line, int level) {
 }
 
 namespace {
-
-constexpr InvokeKind kGet = InvokeKind::PropertyGet;
-constexpr InvokeKind kPut = InvokeKind::PropertyPut;
-constexpr InvokeKind kMethod = InvokeKind::Method;
 
 bool Touches(Span unit, Span range) {
   int end = std::max(range.end, range.start + 1);
@@ -251,78 +251,112 @@ class Object : public automation::Dispatch {
   }
 
   Variant Next(Span r, int unit) {
-    std::vector<Span> all = unit == 3 ? Sentences(M()) : Paragraphs(M());
+    std::vector<Span> all = unit == word::kUnitSentence ? Sentences(M()) : Paragraphs(M());
     for (Span u : all)
       if (u.start >= r.end && u.start < u.end)
         return RangeOf(u);
     return Variant::Empty();
   }
 
-  // Members common to a range and the selection, on span r.
-  bool Common(std::int32_t dispid, InvokeKind kind, std::span<const Variant> args, Span& r,
-              Variant& out) {
+  Variant Item(ObjectKind kind, std::span<const Variant> args) {
+    int n = Int(args[0]);
+    if (n < 1 || n > static_cast<int>(items.size()))
+      throw ServerException(L"No such item in the collection.");
+    Span item = items[static_cast<std::size_t>(n - 1)];
+    return Child(kind, [item](Object& o) { o.span = item; });
+  }
+
+  // Members common to a range and the selection, on span r; false when member is neither.
+  bool Common(Member member, std::span<const Variant> args, Span& r, Variant& out) {
     Model& m = M();
-    if (dispid == 3 && kind == kGet)
-      out = Variant::I4(r.start);
-    else if (dispid == 3 && kind == kPut) {
-      r.start = Int(args[0]);
-      r.end = std::max(r.end, r.start);
-    } else if (dispid == 4 && kind == kGet)
-      out = Variant::I4(r.end);
-    else if (dispid == 4 && kind == kPut) {
-      r.end = Int(args[0]);
-      r.start = std::min(r.start, r.end);
-    } else if (dispid == 59 && kind == kGet)
-      out = Units(ObjectKind::Paragraphs, Paragraphs(m), r);
-    else if (dispid == 64 && kind == kGet)
-      out = FieldsIn(r);
-    else if (dispid == 100 && kind == kMethod)
-      r = {Int(args[0]), Int(args[1])};
-    else if (dispid == 101 && kind == kMethod)
-      r.end = r.start;  // Word collapses to the start by default
-    else if (dispid == 122 && kind == kMethod) {
-      InsertBreak(r.start);
-      r = {r.start + 1, r.start + 1};
-    } else if (dispid == 127 && kind == kMethod) {
-      int length = r.end - r.start;
-      Delete(r);
-      r.end = r.start;
-      out = Variant::I4(length);
-    } else
-      return false;
+    switch (member) {
+      case Member::RangeStart:
+      case Member::SelectionStart:
+        out = Variant::I4(r.start);
+        break;
+      case Member::RangeSetStart:
+      case Member::SelectionSetStart:
+        r.start = Int(args[0]);
+        r.end = std::max(r.end, r.start);
+        break;
+      case Member::RangeEnd:
+      case Member::SelectionEnd:
+        out = Variant::I4(r.end);
+        break;
+      case Member::RangeSetEnd:
+      case Member::SelectionSetEnd:
+        r.end = Int(args[0]);
+        r.start = std::min(r.start, r.end);
+        break;
+      case Member::RangeParagraphs:
+      case Member::SelectionParagraphs:
+        out = Units(ObjectKind::Paragraphs, Paragraphs(m), r);
+        break;
+      case Member::RangeFields:
+      case Member::SelectionFields:
+        out = FieldsIn(r);
+        break;
+      case Member::RangeSetRange:
+      case Member::SelectionSetRange:
+        r = {Int(args[0]), Int(args[1])};
+        break;
+      case Member::RangeCollapse:
+      case Member::SelectionCollapse:
+        r.end = r.start;  // Word collapses to the start by default
+        break;
+      case Member::RangeInsertBreak:
+      case Member::SelectionInsertBreak:
+        InsertBreak(r.start);
+        r = {r.start + 1, r.start + 1};
+        break;
+      case Member::RangeDelete:
+      case Member::SelectionDelete: {
+        int length = r.end - r.start;
+        Delete(r);
+        r.end = r.start;
+        out = Variant::I4(length);
+        break;
+      }
+      default:
+        return false;
+    }
     return true;
   }
 
   Variant Answer(std::int32_t dispid, InvokeKind kind, std::span<const Variant> args) {
+    // Only the engine's members: anything else is a call Word would not get from it.
+    const automation::word::MemberRow* row = automation::word::FindRow(kind_, dispid, kind);
+    if (row == nullptr || !row->engineCalls)
+      NotFound();
+    const Member member = row->id;
     State& s = *state_;
     Variant out;
     switch (kind_) {
       case ObjectKind::Application:
-        if (dispid == 4 && kind == kGet) {
-          if (!s.active)
-            throw ServerException(L"No document is open.");
-          return Make(state_, ObjectKind::Window);
+        switch (member) {
+          case Member::ApplicationActiveWindow:
+            if (!s.active)
+              throw ServerException(L"No document is open.");
+            return Make(state_, ObjectKind::Window);
+          case Member::ApplicationSelection:
+            if (!s.active)
+              throw ServerException(L"No document is open.");
+            return Make(state_, ObjectKind::Selection, [&](Object& o) { o.doc = s.active; });
+          case Member::ApplicationDocuments:
+            return Make(state_, ObjectKind::Documents);
+          case Member::ApplicationSetVisible:
+            s.visible.push_back(args[0].integer != 0);
+            return out;
+          case Member::ApplicationQuit:
+            s.quit = true;
+            return out;
+          default:
+            NotFound();
         }
-        if (dispid == 5 && kind == kGet) {
-          if (!s.active)
-            throw ServerException(L"No document is open.");
-          return Make(state_, ObjectKind::Selection, [&](Object& o) { o.doc = s.active; });
-        }
-        if (dispid == 6 && kind == kGet)
-          return Make(state_, ObjectKind::Documents);
-        if (dispid == 23 && kind == kPut) {
-          s.visible.push_back(args[0].integer != 0);
-          return out;
-        }
-        if (dispid == 1105 && kind == kMethod) {
-          s.quit = true;
-          return out;
-        }
-        NotFound();
       case ObjectKind::Documents:
-        if (dispid == 2 && kind == kGet)
+        if (member == Member::DocumentsCount)
           return Variant::I4(static_cast<int>(s.open.size()) + s.userDocuments);
-        if (dispid == 19 && kind == kMethod) {
+        if (member == Member::DocumentsOpen) {
           auto it = s.files.find(args[0].text);
           if (it == s.files.end())
             throw ServerException(L"The file could not be opened: " + args[0].text);
@@ -338,29 +372,29 @@ class Object : public automation::Dispatch {
         NotFound();
       case ObjectKind::Document: {
         Model& m = M();
-        switch (dispid) {
-          case 4:
+        switch (member) {
+          case Member::DocumentBookmarks:
             return Child(ObjectKind::Bookmarks, [](Object&) {});
-          case 31:
+          case Member::DocumentTablesOfContents:
             return Child(ObjectKind::TablesOfContents, [&](Object& o) { o.items = m.tocs; });
-          case 41:
+          case Member::DocumentContent:
             return RangeOf({0, m.Length()});
-          case 42:
+          case Member::DocumentWindow:
             return Make(state_, ObjectKind::Window);
-          case 59:
+          case Member::DocumentFileFormat:
             return Variant::I4(m.format);
-          case 60:
+          case Member::DocumentProtection:
             return Variant::I4(m.protection);
-          case 108:
+          case Member::DocumentFinishReading:
             return out;
-          case 118:
+          case Member::DocumentStatistics:
             return Variant::I4(static_cast<int>(Pages(m).size()));
-          case 376:
+          case Member::DocumentSaveAs:
             s.saved.push_back({args[0].text, Int(args[1]), m.text});
             return out;
-          case 1000:
+          case Member::DocumentProperties:
             return Child(ObjectKind::DocumentProperties, [](Object&) {});
-          case 1105: {
+          case Member::DocumentClose: {
             auto it = std::find(s.open.begin(), s.open.end(), doc);
             if (it != s.open.end())
               s.open.erase(it);
@@ -368,21 +402,17 @@ class Object : public automation::Dispatch {
               s.active = s.open.empty() ? nullptr : s.open.back();
             return out;
           }
+          default:
+            NotFound();
         }
-        NotFound();
       }
       case ObjectKind::Window:
-        if (dispid == 14 && kind == kGet)
-          return Make(state_, ObjectKind::View);
-        NotFound();
+        return Make(state_, ObjectKind::View);
       case ObjectKind::View:
-        if (dispid == 0 && kind == kPut) {
-          s.viewTypes.push_back(Int(args[0]));
-          return out;
-        }
-        NotFound();
+        s.viewTypes.push_back(Int(args[0]));
+        return out;
       case ObjectKind::DocumentProperties:
-        if (dispid == 0 && Int(args[0]) == 12)
+        if (Int(args[0]) == word::kPropertyLastSaveTime)
           return Child(ObjectKind::DocumentProperty, [](Object&) {});
         throw ServerException(L"Invalid procedure call or argument");
       case ObjectKind::DocumentProperty:
@@ -390,103 +420,112 @@ class Object : public automation::Dispatch {
       case ObjectKind::Selection: {
         Span r{s.selStart, s.selEnd};
         Model& m = M();
-        if (dispid == 50)
-          out = Units(ObjectKind::Tables, m.tables, r);
-        else if (dispid == 173) {
-          std::vector<int> pages = Pages(m);
-          int n = Int(args[2]);
-          int at = n < 1                                 ? 0
-                   : n <= static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(n - 1)]
-                                                         : m.Length();
-          r = {at, at};
-          out = RangeOf(r);
-        } else if (dispid == 400)
-          out = RangeOf(r);
-        else if (dispid == 401)
-          out = Variant::Bool(std::any_of(m.tables.begin(), m.tables.end(), [&](Span t) {
-            return t.start <= r.start && r.start < t.end;
-          }));
-        else if (dispid == 524) {
-        } else if (!Common(dispid, kind, args, r, out))
-          NotFound();
+        switch (member) {
+          case Member::SelectionTables:
+            out = Units(ObjectKind::Tables, m.tables, r);
+            break;
+          case Member::SelectionGoTo: {
+            std::vector<int> pages = Pages(m);
+            int n = Int(args[2]);
+            int at = n < 1                                 ? 0
+                     : n <= static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(n - 1)]
+                                                           : m.Length();
+            r = {at, at};
+            out = RangeOf(r);
+            break;
+          }
+          case Member::SelectionRange:
+            out = RangeOf(r);
+            break;
+          case Member::SelectionInformation:
+            out = Variant::Bool(std::any_of(m.tables.begin(), m.tables.end(), [&](Span t) {
+              return t.start <= r.start && r.start < t.end;
+            }));
+            break;
+          case Member::SelectionRefresh:
+            break;
+          default:
+            if (!Common(member, args, r, out))
+              NotFound();
+        }
         s.selStart = r.start;
         s.selEnd = r.end;
         return out;
       }
-      case ObjectKind::Range: {
-        if (dispid == 0 && kind == kGet) {
-          if (hasFixedText)
-            return Variant::String(fixedText);
-          Model& m = M();
-          int a = std::clamp(span.start, 0, m.Length());
-          int b = std::clamp(span.end, a, m.Length());
-          return Variant::String(
-              m.text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
+      case ObjectKind::Range:
+        switch (member) {
+          case Member::RangeText: {
+            if (hasFixedText)
+              return Variant::String(fixedText);
+            Model& m = M();
+            int a = std::clamp(span.start, 0, m.Length());
+            int b = std::clamp(span.end, a, m.Length());
+            return Variant::String(
+                m.text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
+          }
+          case Member::RangeSentences:
+            return Units(ObjectKind::Sentences, Sentences(M()), span);
+          case Member::RangeNext:
+            return Next(span, Int(args[0]));
+          case Member::RangeWholeStory:
+            span = {0, M().Length()};
+            return out;
+          case Member::RangeHyperlinks: {
+            std::vector<Link> found;
+            for (const Link& l : M().links)
+              if (l.span.start >= span.start && l.span.start < span.end)
+                found.push_back(l);
+            return Child(ObjectKind::Hyperlinks, [&](Object& o) { o.links = found; });
+          }
+          case Member::RangeStatistics:
+            return Variant::I4(PagesTouched(M(), span));
+          default:
+            if (!Common(member, args, span, out))
+              NotFound();
+            return out;
         }
-        if (dispid == 52)
-          return Units(ObjectKind::Sentences, Sentences(M()), span);
-        if (dispid == 105)
-          return Next(span, Int(args[0]));
-        if (dispid == 128) {
-          span = {0, M().Length()};
-          return out;
-        }
-        if (dispid == 156) {
-          std::vector<Link> found;
-          for (const Link& l : M().links)
-            if (l.span.start >= span.start && l.span.start < span.end)
-              found.push_back(l);
-          return Child(ObjectKind::Hyperlinks, [&](Object& o) { o.links = found; });
-        }
-        if (dispid == 178)
-          return Variant::I4(PagesTouched(M(), span));
-        if (!Common(dispid, kind, args, span, out))
-          NotFound();
-        return out;
-      }
       case ObjectKind::Paragraph:
-        if (dispid == 0)
-          return RangeOf(span);
-        if (dispid == 202) {
-          auto it = M().outline.find(span.start);
-          return Variant::I4(it == M().outline.end() ? 10 : it->second);
+        switch (member) {
+          case Member::ParagraphRange:
+            return RangeOf(span);
+          case Member::ParagraphOutlineLevel: {
+            auto it = M().outline.find(span.start);
+            return Variant::I4(it == M().outline.end() ? word::kBodyTextLevel : it->second);
+          }
+          case Member::ParagraphNext:
+            for (Span p : Paragraphs(M()))
+              if (p.start >= span.end)
+                return Child(ObjectKind::Paragraph, [p](Object& o) { o.span = p; });
+            return Variant::Empty();
+          default:
+            NotFound();
         }
-        if (dispid == 324) {
-          for (Span p : Paragraphs(M()))
-            if (p.start >= span.end)
-              return Child(ObjectKind::Paragraph, [p](Object& o) { o.span = p; });
-          return Variant::Empty();
-        }
-        NotFound();
       case ObjectKind::Paragraphs:
-      case ObjectKind::Sentences:
-      case ObjectKind::Tables:
-      case ObjectKind::TablesOfContents: {
-        if (dispid == 104)
+        if (member == Member::ParagraphsFormatFlag)
           return Variant::I4(M().paragraphFormatFlag);
-        bool countIs1 = kind_ == ObjectKind::TablesOfContents;
-        if (dispid == (countIs1 ? 1 : 2))
+        if (member == Member::ParagraphsCount)
           return Variant::I4(static_cast<int>(items.size()));
-        if (dispid != 0)
-          NotFound();
-        int n = Int(args[0]);
-        if (n < 1 || n > static_cast<int>(items.size()))
-          throw ServerException(L"No such item in the collection.");
-        Span item = items[static_cast<std::size_t>(n - 1)];
-        ObjectKind child = kind_ == ObjectKind::Paragraphs  ? ObjectKind::Paragraph
-                           : kind_ == ObjectKind::Sentences ? ObjectKind::Range
-                           : kind_ == ObjectKind::Tables    ? ObjectKind::Table
-                                                            : ObjectKind::TableOfContents;
-        return Child(child, [item](Object& o) { o.span = item; });
-      }
+        return Item(ObjectKind::Paragraph, args);
+      case ObjectKind::Sentences:
+        if (member == Member::SentencesCount)
+          return Variant::I4(static_cast<int>(items.size()));
+        return Item(ObjectKind::Range, args);
+      case ObjectKind::Tables:
+        if (member == Member::TablesCount)
+          return Variant::I4(static_cast<int>(items.size()));
+        return Item(ObjectKind::Table, args);
+      case ObjectKind::TablesOfContents:
+        if (member == Member::TablesOfContentsCount)
+          return Variant::I4(static_cast<int>(items.size()));
+        return Item(ObjectKind::TableOfContents, args);
       case ObjectKind::Table:
         return RangeOf(span);
       case ObjectKind::TableOfContents:
-        if (dispid == 9)
+        if (member == Member::TableOfContentsRange)
           return RangeOf(span);
         return out;  // level and flags: Word keeps them; the fake ignores them
       case ObjectKind::Fields: {
-        if (dispid == 1)
+        if (member == Member::FieldsCount)
           return Variant::I4(static_cast<int>(fields.size()));
         int n = Int(args[0]);
         if (n < 1 || n > static_cast<int>(fields.size()))
@@ -498,7 +537,7 @@ class Object : public automation::Dispatch {
         });
       }
       case ObjectKind::Field:
-        if (dispid == 0) {
+        if (member == Member::FieldCode) {
           std::wstring code = fixedText;
           return Child(ObjectKind::Range, [&](Object& o) {
             o.fixedText = code;
@@ -507,7 +546,7 @@ class Object : public automation::Dispatch {
         }
         return RangeOf(span);
       case ObjectKind::Hyperlinks: {
-        if (dispid == 1)
+        if (member == Member::HyperlinksCount)
           return Variant::I4(static_cast<int>(links.size()));
         int n = Int(args[0]);
         if (n < 1 || n > static_cast<int>(links.size()))

@@ -14,7 +14,7 @@ constexpr const wchar_t* kUnchanged = L"unchanged";
 
 std::size_t IndexOf(const std::vector<fake::Call>& calls, Member id, std::size_t from = 0) {
   for (std::size_t i = from; i < calls.size(); ++i)
-    if (engine::FindRow(calls[i].object, calls[i].dispid, calls[i].kind)->id == id)
+    if (automation::word::FindRow(calls[i].object, calls[i].dispid, calls[i].kind)->id == id)
       return i;
   return calls.size();
 }
@@ -67,7 +67,7 @@ TEST_F(EngineTest, PageCountFailureAtEveryCall) {
   std::wstring time;
   ASSERT_EQ(ctrl->ReadPageCount(L"a.doc", time, &window, 0, 10), 4);
   const std::vector<fake::Call> clean = state().calls;
-  const std::size_t view = IndexOf(clean, Member::ViewType);
+  const std::size_t view = IndexOf(clean, Member::ViewSetType);
   const std::size_t value = IndexOf(clean, Member::PropertyValue);
   const std::size_t close = IndexOf(clean, Member::DocumentClose);
   ASSERT_EQ(close, clean.size() - 1);

@@ -41,10 +41,10 @@ class RealServerTest : public ::testing::Test {
 inline std::wstring DocumentText(const automation::DispatchPtr& app, const std::wstring& path) {
   using namespace docserver::test;
   auto doc = Open(app, path);
-  auto story = Obj(doc, 41);
-  Call(story, 128);
+  auto story = Obj(doc, Member::DocumentContent);
+  Call(story, Member::RangeWholeStory);
   std::wstring text = Text(story);
-  Call(doc, 1105, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
+  Close(doc);
   return text;
 }
 
@@ -67,16 +67,18 @@ inline std::vector<int> PageBounds(const automation::DispatchPtr& app, const std
   using namespace docserver::test;
   auto doc = Open(app, path);
   int pages = PageCount(doc);
-  auto sel = Obj(app, 5);
+  auto sel = Obj(app, Member::ApplicationSelection);
   std::vector<int> out;
   for (int p = 1; p <= pages; ++p) {
-    Call(sel, 173, {Variant::I4(1), Variant::I4(1), Variant::I4(p), Variant::String(L"")});
-    out.push_back(Int(sel, 3));
+    Call(sel, Member::SelectionGoTo,
+         {Variant::I4(word::kGoToPage), Variant::I4(word::kGoToAbsolute), Variant::I4(p),
+          Variant::String(L"")});
+    out.push_back(Int(sel, Member::SelectionStart));
   }
-  auto story = Obj(doc, 41);
-  Call(story, 128);
-  out.push_back(Int(story, 4));
-  Call(doc, 1105, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
+  auto story = Obj(doc, Member::DocumentContent);
+  Call(story, Member::RangeWholeStory);
+  out.push_back(Int(story, Member::RangeEnd));
+  Close(doc);
   return out;
 }
 
@@ -85,10 +87,10 @@ inline std::wstring RangeText(const automation::DispatchPtr& app, const std::wst
                               int start, int end) {
   using namespace docserver::test;
   auto doc = Open(app, path);
-  auto range = Obj(doc, 41);
-  Call(range, 100, {Variant::I4(start), Variant::I4(end)});
+  auto range = Obj(doc, Member::DocumentContent);
+  Call(range, Member::RangeSetRange, {Variant::I4(start), Variant::I4(end)});
   std::wstring text = Text(range);
-  Call(doc, 1105, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
+  Close(doc);
   return text;
 }
 
@@ -96,7 +98,7 @@ inline int PiecePages(const automation::DispatchPtr& app, const std::wstring& pa
   using namespace docserver::test;
   auto doc = Open(app, path);
   int pages = PageCount(doc);
-  Call(doc, 1105, {Variant::I4(0).ByRef(), Omitted(), Omitted()});
+  Close(doc);
   return pages;
 }
 

@@ -47,6 +47,10 @@ TEST_F(CallTest, RefusesCallsThatMatchNoRowWithoutReachingTheServer) {
   const Variant one[] = {Variant::I4(1)};
   const Variant text[] = {Variant::String(L"1")};
   const Variant byRef[] = {Variant::I4(1).ByRef()};
+  const std::int32_t statistics = automation::word::Row(Member::RangeStatistics).dispid;
+  const std::int32_t start = automation::word::Row(Member::RangeStart).dispid;
+  const std::int32_t tables = automation::word::Row(Member::RangeTables).dispid;
+  constexpr std::int32_t kNoMember = 999;
   struct Case {
     const char* what;
     ObjectKind target;
@@ -57,17 +61,40 @@ TEST_F(CallTest, RefusesCallsThatMatchNoRowWithoutReachingTheServer) {
     std::span<const Variant> args;
   };
   const Case cases[] = {
-      {"member of another object", ObjectKind::Selection, 178, InvokeKind::Method, ResultType::I4,
-       i4, one},
-      {"unknown member", ObjectKind::Range, 999, InvokeKind::Method, ResultType::None, {}, {}},
-      {"get called as method", ObjectKind::Range, 3, InvokeKind::Method, ResultType::I4, {}, {}},
-      {"result type", ObjectKind::Range, 178, InvokeKind::Method, ResultType::Value, i4, one},
-      {"parameter types", ObjectKind::Range, 178, InvokeKind::Method, ResultType::I4, ref2, one},
-      {"argument count", ObjectKind::Range, 178, InvokeKind::Method, ResultType::I4, i4, {}},
-      {"text for an integer", ObjectKind::Range, 178, InvokeKind::Method, ResultType::I4, i4, text},
-      {"integer by reference for a value", ObjectKind::Range, 178, InvokeKind::Method,
+      {"member of another object", ObjectKind::Selection, statistics, InvokeKind::Method,
+       ResultType::I4, i4, one},
+      {"unknown member",
+       ObjectKind::Range,
+       kNoMember,
+       InvokeKind::Method,
+       ResultType::None,
+       {},
+       {}},
+      {"get called as method",
+       ObjectKind::Range,
+       start,
+       InvokeKind::Method,
+       ResultType::I4,
+       {},
+       {}},
+      {"member the engine does not call",
+       ObjectKind::Range,
+       tables,
+       InvokeKind::PropertyGet,
+       ResultType::Object,
+       {},
+       {}},
+      {"result type", ObjectKind::Range, statistics, InvokeKind::Method, ResultType::Value, i4,
+       one},
+      {"parameter types", ObjectKind::Range, statistics, InvokeKind::Method, ResultType::I4, ref2,
+       one},
+      {"argument count", ObjectKind::Range, statistics, InvokeKind::Method, ResultType::I4, i4, {}},
+      {"text for an integer", ObjectKind::Range, statistics, InvokeKind::Method, ResultType::I4, i4,
+       text},
+      {"integer by reference for a value", ObjectKind::Range, statistics, InvokeKind::Method,
        ResultType::I4, i4, byRef},
-      {"handle without kind", ObjectKind::None, 178, InvokeKind::Method, ResultType::I4, i4, one},
+      {"handle without kind", ObjectKind::None, statistics, InvokeKind::Method, ResultType::I4, i4,
+       one},
   };
   for (const auto& c : cases) {
     EXPECT_THROW(engine::InvokeMember(Of(c.target), c.dispid, c.kind, c.result, c.params, c.args),
@@ -77,7 +104,7 @@ TEST_F(CallTest, RefusesCallsThatMatchNoRowWithoutReachingTheServer) {
   EXPECT_THROW(engine::CallObject(Member::RangeStatistics, Of(ObjectKind::Range), {Variant::I4(2)}),
                CallError);
   EXPECT_THROW(
-      engine::CallI4(Member::ApplicationVisible, Of(ObjectKind::Application), {Variant::I4(0)}),
+      engine::CallI4(Member::ApplicationSetVisible, Of(ObjectKind::Application), {Variant::I4(0)}),
       CallError);
   EXPECT_EQ(server->calls, 0);
 }
@@ -93,7 +120,7 @@ TEST_F(CallTest, PacksArgumentsByTheirParameterTypes) {
   EXPECT_EQ(server->lastArgs[1].integer, 0x80020004);
   EXPECT_TRUE(server->lastArgs[2].byRef);  // an integer built on the spot, passed by reference
 
-  engine::Call(Member::ApplicationVisible, Of(ObjectKind::Application), {Variant::Bool(false)});
+  engine::Call(Member::ApplicationSetVisible, Of(ObjectKind::Application), {Variant::Bool(false)});
   EXPECT_EQ(server->lastArgs[0].type, VarType::Bool);
   EXPECT_FALSE(server->lastArgs[0].byRef);
 
@@ -136,7 +163,7 @@ TEST_F(CallTest, ConvertsResultsAndWrapsObjectsOfTheRowsKind) {
   Variant item = engine::CallValue(Member::PropertiesItem, Of(ObjectKind::DocumentProperties),
                                    {Variant::I4(12)});
   WordObject property =
-      engine::ObjectFromValue(item, engine::Row(Member::PropertiesItem).resultKind);
+      engine::ObjectFromValue(item, automation::word::Row(Member::PropertiesItem).resultKind);
   EXPECT_EQ(property.Kind(), ObjectKind::DocumentProperty);
   EXPECT_FALSE(property.Empty());
 }

@@ -14,8 +14,8 @@ using engine::Member;
 using engine::ParamType;
 using enginetest::EngineTest;
 
-const engine::MemberRow* RowOf(const fake::Call& call) {
-  return engine::FindRow(call.object, call.dispid, call.kind);
+const automation::word::MemberRow* RowOf(const fake::Call& call) {
+  return automation::word::FindRow(call.object, call.dispid, call.kind);
 }
 
 bool ShapeFits(ParamType type, const Variant& arg) {
@@ -172,7 +172,7 @@ TEST_F(EngineTest, EveryCallMatchesTheMemberTable) {
 
   std::set<Member> used;
   for (const auto& call : state().calls) {
-    const engine::MemberRow* row = RowOf(call);
+    const automation::word::MemberRow* row = RowOf(call);
     ASSERT_NE(row, nullptr) << static_cast<int>(call.object) << " " << call.dispid;
     used.insert(row->id);
     auto params = row->params.Span();
@@ -181,9 +181,9 @@ TEST_F(EngineTest, EveryCallMatchesTheMemberTable) {
       EXPECT_TRUE(ShapeFits(params[i], call.args[i]))
           << "row " << static_cast<int>(row->id) << " argument " << i;
   }
-  EXPECT_EQ(used.size(), engine::MemberTable().size());
-  for (const auto& row : engine::MemberTable())
-    EXPECT_TRUE(used.count(row.id)) << "row never used: " << static_cast<int>(row.id);
+  for (const auto& row : automation::word::MemberTable())
+    EXPECT_EQ(used.count(row.id), row.engineCalls ? 1u : 0u)
+        << "row used or not as marked: " << static_cast<int>(row.id);
 
   // Opens and closes per caller.
   std::size_t next = 0;
@@ -211,7 +211,7 @@ TEST_F(EngineTest, EveryCallMatchesTheMemberTable) {
       // The application's active window is set to view type 3 before anything else.
       ASSERT_LT(i + 3, state().calls.size());
       EXPECT_EQ(RowOf(state().calls[i + 1])->id, Member::ApplicationActiveWindow);
-      EXPECT_EQ(RowOf(state().calls[i + 3])->id, Member::ViewType);
+      EXPECT_EQ(RowOf(state().calls[i + 3])->id, Member::ViewSetType);
       EXPECT_EQ(state().calls[i + 3].args[0].integer, 3);
     }
     if (id == Member::DocumentClose) {

@@ -31,17 +31,17 @@
 #include "automation/com/served_dispatch.h"
 #include "automation/dispatch.h"
 #include "automation/errors.h"
+#include "automation/word_members.h"
 #include "docserver/server.h"
-#include "engine/word_members.h"
 
 namespace {
 
 using automation::DispatchPtr;
 using automation::InvokeKind;
 using automation::Variant;
+using automation::word::Member;
+using automation::word::ObjectKind;
 
-constexpr std::int32_t kQuitDispid = 1105;   // Application.Quit (and Document.Close)
-constexpr std::int32_t kSaveAsDispid = 376;  // Document.SaveAs
 constexpr UINT kIdleMs = 60'000;
 
 struct Options {
@@ -99,7 +99,7 @@ void StopTakingClients() {
 // which of Word's objects it is, to name the rows of the member table its calls match.
 class Faulty final : public automation::Dispatch {
  public:
-  Faulty(DispatchPtr inner, engine::ObjectKind kind) : inner_(std::move(inner)), kind_(kind) {}
+  Faulty(DispatchPtr inner, ObjectKind kind) : inner_(std::move(inner)), kind_(kind) {}
 
   Variant Invoke(std::int32_t dispid, InvokeKind kind, std::span<const Variant> args) override {
     server.lastCall = GetTickCount();
@@ -110,13 +110,13 @@ class Faulty final : public automation::Dispatch {
           server.calls++ % 2 == 0 ? RPC_E_CALL_REJECTED : RPC_E_SERVERCALL_RETRYLATER));
     }
     ++server.calls;
-    const engine::MemberRow* row = engine::FindRow(kind_, dispid, kind);
+    const automation::word::MemberRow* row = automation::word::FindRow(kind_, dispid, kind);
     if (row != nullptr)
       server.members.insert(static_cast<int>(row->id));
     else
       ++server.unmatched;
-    if (dispid == kSaveAsDispid && kind == InvokeKind::Method &&
-        !server.options.exitMarker.empty()) {
+    auto is = [row](Member member) { return row != nullptr && row->id == member; };
+    if (is(Member::DocumentSaveAs) && !server.options.exitMarker.empty()) {
       std::error_code error;
       if (std::filesystem::remove(server.options.exitMarker, error)) {
         Log("exit");
@@ -124,8 +124,7 @@ class Faulty final : public automation::Dispatch {
         ExitProcess(3);
       }
     }
-    if (kind_ == engine::ObjectKind::Application && dispid == kQuitDispid &&
-        kind == InvokeKind::Method) {
+    if (is(Member::ApplicationQuit)) {
       Log("quit");
       // Now, while the client waits for the call: after its last release it no longer does.
       LogMembers();
@@ -134,14 +133,14 @@ class Faulty final : public automation::Dispatch {
     }
     Variant result = inner_->Invoke(dispid, kind, args);
     if (result.type == automation::VarType::Object && result.object != nullptr)
-      result.object = std::make_shared<Faulty>(
-          std::move(result.object), row != nullptr ? row->resultKind : engine::ObjectKind::None);
+      result.object = std::make_shared<Faulty>(std::move(result.object),
+                                               row != nullptr ? row->resultKind : ObjectKind::None);
     return result;
   }
 
  private:
   DispatchPtr inner_;
-  engine::ObjectKind kind_;
+  ObjectKind kind_;
 };
 
 std::shared_ptr<const automation::com::ServedObjectHooks> Hooks() {
@@ -180,7 +179,7 @@ class Factory final : public IClassFactory {
       return CLASS_E_NOAGGREGATION;
     try {
       auto application =
-          std::make_shared<Faulty>(docserver::CreateApplication(), engine::ObjectKind::Application);
+          std::make_shared<Faulty>(docserver::CreateApplication(), ObjectKind::Application);
       IDispatch* served = automation::com::Serve(application, hooks_);
       HRESULT hr = served->QueryInterface(iid, out);
       served->Release();

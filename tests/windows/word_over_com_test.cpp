@@ -19,11 +19,11 @@
 #include "automation/com/apartment.h"
 #include "automation/com/create_com_object.h"
 #include "automation/create_object.h"
+#include "automation/word_members.h"
 #include "batch/word_engine.h"
 #include "cli/runner.h"
 #include "docserver/server.h"
 #include "engine/table_documents.h"
-#include "engine/word_members.h"
 #include "engine/wordctrl.h"
 #include "planning/output_folders.h"
 #include "platform/text.h"
@@ -370,9 +370,11 @@ TEST_F(WordOverCom, EveryPathGivesWhatTheBuiltInServerGivesAndEveryMemberCrosses
   std::set<int> called;
   for (const std::string& line : LogLines("member"))
     called.insert(std::stoi(line.substr(7)));
-  for (const engine::MemberRow& row : engine::MemberTable()) {
+  for (const automation::word::MemberRow& row : automation::word::MemberTable()) {
+    if (!row.engineCalls)
+      continue;
     EXPECT_TRUE(called.contains(static_cast<int>(row.id)))
-        << "not called over COM: " << platform::ToUtf8(engine::ObjectKindName(row.object))
+        << "not called over COM: " << platform::ToUtf8(automation::word::ObjectKindName(row.object))
         << " member " << row.dispid << " (kind " << static_cast<int>(row.kind)
         << "): " << platform::ToUtf8(row.role);
   }
