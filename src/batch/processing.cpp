@@ -100,7 +100,7 @@ void Workbench::StartProcessing() {
     util::ShowMessageBox(L"No selected files", view_.Handle());
     return;
   }
-  StartWorker(&Workbench::ProcessWorker);
+  StartWorker([this] { ProcessWorker(); });
 }
 
 bool Workbench::IsChosen(const DocumentEntry& entry, std::optional<RowId> selected) const {
@@ -110,7 +110,7 @@ bool Workbench::IsChosen(const DocumentEntry& entry, std::optional<RowId> select
 }
 
 void Workbench::ProcessWorker() {
-  Send(util::UM_BUSY_ON);
+  Send(util::BusyOn{});
   // The tab is taken once, as the run starts: switching tabs during a run must not change how
   // the rest of the chosen documents are cut.
   std::optional<RowId> selected;
@@ -121,7 +121,7 @@ void Workbench::ProcessWorker() {
   });
   std::unique_ptr<WordEngine> word = engines_();
   if (!word->StartWord()) {
-    Send(util::UM_BUSY_OFF);
+    Send(util::BusyOff{});
     return;
   }
   if (mode == 0)
@@ -146,7 +146,7 @@ void Workbench::ProcessWorker() {
   if (settings::CIni::ReadAutoOpen()) {
     platform::ShowThroughShell(platform::ShellAction::Open, planning::ExportFolder());
   }
-  Send(util::UM_BUSY_OFF);
+  Send(util::BusyOff{});
   word->QuitWord();
 }
 
@@ -178,7 +178,7 @@ void Workbench::Fail(DocumentEntry& entry, const std::wstring& reason, bool show
 bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
                                   const std::wstring& folderName) {
   planning::ClearOutputFolder(folderName);
-  Send(util::UM_PROGRESS, 0);
+  Send(util::Progress{0});
   const auto& ranges = entry.plan.pagePlan;
   const auto n = static_cast<std::int32_t>(ranges.size());
   if (n == 0)
@@ -206,7 +206,7 @@ bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
   std::wstring leftOut;
   for (std::int32_t k = 1; k <= n; ++k) {
     const planning::PageRange& range = ranges[k - 1];
-    Send(util::UM_PROGRESS, k * step);
+    Send(util::Progress{k * step});
     // Past the last page, or out of order in a manual list: no piece, and the user is told.
     if (range.firstPage > pages || range.firstPage > range.lastPage) {
       leftOut += (leftOut.empty() ? L"" : L", ") + PageText(range);
@@ -261,7 +261,7 @@ bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
                              L" pages; no piece was made for " + leftOut + L".",
                          view_.Handle());
   }
-  Send(util::UM_PROGRESS, 300);
+  Send(util::Progress{300});
   SetStatus(entry, DocumentStatus::Done);
   return true;
 }
@@ -284,7 +284,7 @@ bool Workbench::ProcessByChapterPlan(DocumentEntry& entry, WordEngine& word,
   std::wstring reason;
   for (std::int32_t k = 1; k <= n && reason.empty(); ++k) {
     const planning::PageRange& range = ranges[k - 1];
-    Send(util::UM_PROGRESS, static_cast<std::int32_t>(k * 300.0 / n));
+    Send(util::Progress{static_cast<std::int32_t>(k * 300.0 / n)});
     std::wstring path = UniqueResultPath(
         [&](int copy) {
           return planning::MakeResultPath(folderName, entry.extension, range, k, true, copy);
@@ -327,7 +327,7 @@ bool Workbench::ProcessByChapterPlan(DocumentEntry& entry, WordEngine& word,
   }
   if (reason.empty())
     util::ShowMessageBox(kFinished, view_.Handle());
-  Send(util::UM_PROGRESS, 300);
+  Send(util::Progress{300});
   SetStatus(entry, reason.empty() ? DocumentStatus::Done : DocumentStatus::Failed, reason);
   entry.resultFolder = planning::OutputFolder(folderName);
   return true;

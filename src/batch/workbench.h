@@ -34,8 +34,8 @@ class Workbench {
   int processAllFlag = 0;
   int chapterDocIndex = -1;
 
-  // The window's private messages that concern the workers.
-  void HandleMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
+  // What the workers tell the window's thread.
+  void HandleMessage(const util::WorkerMessage& message);
   void EnterBusy();
   void LeaveBusy();
   void SetProgress(int value);
@@ -78,9 +78,9 @@ class Workbench {
   void JoinWorker();
 
  private:
-  bool StartWorker(void (Workbench::*body)());
+  bool StartWorker(std::function<void()> body);
   void OnWindowThread(const std::function<void()>& work);
-  void Send(std::uint32_t message, std::intptr_t wParam = 0);
+  void Send(const util::WorkerMessage& message);
 
   void IntakeWorker();
   void ProcessWorker();

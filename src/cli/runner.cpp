@@ -55,10 +55,10 @@ class Session {
  public:
   Session(Console& console, batch::WordEngineFactory engines)
       : console_(console), bench(view, loop, std::move(engines)) {
-    loop.SetHandler([this](std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-      bench.HandleMessage(message, wParam, lParam);
-      if (message == util::UM_PROGRESS)
-        console_.Progress(static_cast<int>(wParam));
+    loop.SetHandler([this](const util::WorkerMessage& message) {
+      bench.HandleMessage(message);
+      if (const auto* progress = std::get_if<util::Progress>(&message))
+        console_.Progress(progress->value);
     });
   }
   ~Session() { console_.EndProgress(); }

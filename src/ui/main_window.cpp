@@ -41,7 +41,9 @@ struct ModeChoice {
 constexpr ModeChoice kModeChoices[] = {{L"optsd", L"S"}, {L"optp", L"P"}, {L"optmd", L"M"}};
 }  // namespace
 
-ui::ui(batch::WordEngineFactory engines) : messages_(*this), view_(*this) {
+ui::ui(batch::WordEngineFactory engines)
+    : messages_(*this, [this](const util::WorkerMessage& message) { OnWorkerMessage(message); }),
+      view_(*this) {
   bench_ = std::make_unique<batch::Workbench>(view_, messages_, std::move(engines));
   view_.onChaptersRead = [this](int index) {
     if (index >= 0 && index < static_cast<int>(bench_->documents.size()))
@@ -402,13 +404,6 @@ std::intptr_t ui::HandleMessage(std::uint32_t message, std::intptr_t wParam, std
       platform::ShowThroughShell(platform::ShellAction::Open, kHelpPage);
       handled = true;
       return 0;
-    case framework::kWmDropFiles:
-      if (IsBusy()) {
-        handled = true;  // swallowed
-        return 0;
-      }
-      bench_->AcceptDrop(*reinterpret_cast<const std::vector<std::wstring>*>(wParam));
-      break;
     case util::UM_ABOUT:
       UIABOUT::Show(this);
       handled = true;
@@ -435,20 +430,20 @@ std::intptr_t ui::HandleMessage(std::uint32_t message, std::intptr_t wParam, std
         bench_->RemoveEntry(static_cast<batch::RowId>(wParam));
       handled = true;
       return 0;
-    case util::UM_BUSY_ON:
-    case util::UM_BUSY_OFF:
-    case util::UM_PROGRESS:
-      bench_->HandleMessage(message, wParam, lParam);
-      handled = true;
-      return 0;
-    case kUmInvoke:
-      (*reinterpret_cast<std::function<void()>*>(wParam))();
-      handled = true;
-      return 0;
     default:
       break;
   }
   return WindowImplBase::HandleMessage(message, wParam, lParam, handled);
+}
+
+void ui::OnDropFiles(const std::vector<std::wstring>& paths) {
+  // Swallowed while a worker runs.
+  if (!IsBusy())
+    bench_->AcceptDrop(paths);
+}
+
+void ui::OnWorkerMessage(const util::WorkerMessage& message) {
+  bench_->HandleMessage(message);
 }
 
 void ui::OnSysCommand(std::uint32_t command, bool& handled) {

@@ -55,6 +55,9 @@ class ui : public framework::WindowImplBase {
   std::intptr_t HandleMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam,
                               bool& handled) override;
   void OnSysCommand(std::uint32_t command, bool& handled) override;
+  void OnDropFiles(const std::vector<std::wstring>& paths) override;
+  // A worker's message, on the window's thread.
+  virtual void OnWorkerMessage(const util::WorkerMessage& message);
 
  private:
   // Shows the restore button while maximised and the maximise button otherwise.

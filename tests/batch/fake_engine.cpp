@@ -31,7 +31,7 @@ class FakeEngine final : public batch::WordEngine {
     // The work copy has no name of its own; the test scripts by the copied content.
     std::wstring key = Content(path);
     if (window != nullptr)
-      window->Post(util::UM_PROGRESS, base + step, 0);
+      window->Post(util::Progress{base + step});
     int pages = 5;
     if (auto it = script_.pageCounts.find(key); it != script_.pageCounts.end())
       pages = it->second;

@@ -198,10 +198,10 @@ class RunFaults : public ::testing::Test {
       std::lock_guard guard(lock_);
       messages.emplace_back(text);
     });
-    loop.SetHandler([this](std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-      bench.HandleMessage(message, wParam, lParam);
+    loop.SetHandler([this](const util::WorkerMessage& message) {
+      bench.HandleMessage(message);
       // A piece's progress is sent before the piece is written, and the worker waits for it.
-      if (message == util::UM_PROGRESS && current_) {
+      if (std::holds_alternative<util::Progress>(message) && current_) {
         ++piece_;
         if (beforePiece)
           beforePiece(*current_, piece_);

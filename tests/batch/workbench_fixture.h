@@ -22,9 +22,7 @@ namespace testsupport {
 class WorkbenchTest : public ::testing::Test {
  protected:
   WorkbenchTest() {
-    loop.SetHandler([this](std::uint32_t m, std::intptr_t w, std::intptr_t l) {
-      bench.HandleMessage(m, w, l);
-    });
+    loop.SetHandler([this](const util::WorkerMessage& message) { bench.HandleMessage(message); });
     previousPresenter = util::SetMessagePresenter([this](std::wstring_view text, void*) {
       std::lock_guard guard(script.lock);
       messages.emplace_back(text);
