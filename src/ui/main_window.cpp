@@ -339,7 +339,8 @@ void ui::OnClick(framework::TNotifyUI& msg) {
     if (busy)
       return;
     bench_->processAllFlag = name == L"btnProcessAll" ? 1 : 0;
-    bench_->StartProcessing();
+    // The run keeps the settings as they are now; a change in the panel applies to the next.
+    bench_->StartProcessing(settings::Settings::Load());
   } else if (name == L"btnExport") {
     if (busy)
       return;

@@ -54,7 +54,7 @@ TEST_F(WorkbenchTest, ANewWorkerRightAfterAChapterReadIsNotHeldUp) {
       loop.PostWork([&] {
         view.baseTab = {.everyN = true, .everyText = L"1"};
         bench.processAllFlag = 1;
-        bench.StartProcessing();
+        bench.StartProcessing(run);
       });
     }
   });
@@ -101,7 +101,7 @@ TEST_F(WorkbenchTest, DuringAChapterRunMarksPlansAndTheTabStayAsTheRunTookThem) 
   bench.planMode = 1;
   HeldWorker held(script, loop);
   bench.processAllFlag = 0;
-  bench.StartProcessing();
+  bench.StartProcessing(run);
   loop.RunUntil([&] { return held.Reached(); });
   // What the chapter view and the tabs may do meanwhile.
   bench.MarkChapter(L"_Toc3", false);

@@ -87,7 +87,7 @@ class GatedEngine : public batch::WordEngine {
   }
   std::int32_t ExportPageRange(std::wstring_view source, std::wstring_view target,
                                std::int32_t first, std::int32_t last, std::int32_t pages,
-                               std::int32_t align) override {
+                               settings::Alignment align) override {
     return real_->ExportPageRange(source, target, first, last, pages, align);
   }
   std::int32_t ExportChapterRange(std::wstring_view source, std::wstring_view target,
