@@ -12,25 +12,25 @@ bool Workbench::StartChapterReading(int index) {
     return false;
   chapterWorkerIndex_ = index;
   chapterWorkerPath_ = documents[index].workPath;
-  return StartWorker(&Workbench::LoadChaptersThread);
+  return StartWorker([this] { LoadChaptersThread(); });
 }
 
 void Workbench::LoadChaptersThread() {
   const int index = chapterWorkerIndex_;
   const std::wstring path = chapterWorkerPath_;
-  Send(util::UM_BUSY_ON);
-  Send(util::UM_PROGRESS, 10);
+  Send(util::BusyOn{});
+  Send(util::Progress{10});
   std::unique_ptr<WordEngine> word = engines_();
   if (!word->StartWord()) {
-    Send(util::UM_BUSY_OFF);
+    Send(util::BusyOff{});
     return;
   }
-  Send(util::UM_PROGRESS, 30);
+  Send(util::Progress{30});
   // Read into a list of the worker's own and handed over on the window's thread, which owns
   // the entries.
   std::vector<engine::ChapterEntry> chapters;
   word->ReadChapters(path, chapters, &window_);
-  Send(util::UM_PROGRESS, 300);
+  Send(util::Progress{300});
   // Shown before the busy state ends: after it, the window may start the next worker and wait
   // for this one, which must then need nothing more of the window's thread.
   OnWindowThread([this, index, &chapters] {
@@ -39,7 +39,7 @@ void Workbench::LoadChaptersThread() {
     documents[index].chaptersLoaded = true;
     view_.ChaptersRead(index);
   });
-  Send(util::UM_BUSY_OFF);
+  Send(util::BusyOff{});
   word->QuitWord();
 }
 

@@ -28,7 +28,7 @@ void Workbench::AcceptDrop(const std::vector<std::wstring>& paths) {
     return;
   for (const auto& path : paths)
     documents::AddPath(documents, path);
-  StartWorker(&Workbench::IntakeWorker);
+  StartWorker([this] { IntakeWorker(); });
 }
 
 void Workbench::AddFiles(const std::vector<std::wstring>& paths) {
@@ -36,18 +36,18 @@ void Workbench::AddFiles(const std::vector<std::wstring>& paths) {
     return;
   for (const auto& path : paths)
     AcceptFile(path);
-  StartWorker(&Workbench::IntakeWorker);
+  StartWorker([this] { IntakeWorker(); });
 }
 
 void Workbench::IntakeWorker() {
-  Send(util::UM_BUSY_ON);
-  Send(util::UM_PROGRESS, 20);
+  Send(util::BusyOn{});
+  Send(util::Progress{20});
   std::unique_ptr<WordEngine> word = engines_();
   if (!word->StartWord()) {
-    Send(util::UM_BUSY_OFF);
+    Send(util::BusyOff{});
     return;
   }
-  Send(util::UM_PROGRESS, 50);
+  Send(util::Progress{50});
   const auto count = static_cast<std::int32_t>(documents.size());
   const std::int32_t step = count == 0 ? 0 : 230 / count;
   std::int32_t counter = 70;
@@ -72,11 +72,11 @@ void Workbench::IntakeWorker() {
         SetStatus(entry, DocumentStatus::Ready);
       }
     }
-    Send(util::UM_PROGRESS, counter);
+    Send(util::Progress{counter});
   }
-  Send(util::UM_PROGRESS, 300);
+  Send(util::Progress{300});
   OnWindowThread([this] { RefreshRows(); });
-  Send(util::UM_BUSY_OFF);
+  Send(util::BusyOff{});
   word->QuitWord();
 }
 

@@ -12,18 +12,22 @@ void MessageLoop::Enqueue(std::function<void()> item) {
   wake_.notify_one();
 }
 
-void MessageLoop::Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-  Enqueue([this, message, wParam, lParam] {
+void MessageLoop::Post(const util::WorkerMessage& message) {
+  Enqueue([this, message] {
     if (handler_)
-      handler_(message, wParam, lParam);
+      handler_(message);
   });
 }
 
-void MessageLoop::Send(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-  Invoke([this, message, wParam, lParam] {
+void MessageLoop::Send(const util::WorkerMessage& message) {
+  Invoke([this, &message] {
     if (handler_)
-      handler_(message, wParam, lParam);
+      handler_(message);
   });
+}
+
+void MessageLoop::PostWork(std::function<void()> work) {
+  Enqueue(std::move(work));
 }
 
 void MessageLoop::Invoke(std::function<void()> work) {

@@ -13,13 +13,15 @@ namespace batch {
 
 class MessageLoop final : public WindowThread {
  public:
-  using Handler = std::function<void(std::uint32_t, std::intptr_t, std::intptr_t)>;
+  using Handler = std::function<void(const util::WorkerMessage&)>;
 
   void SetHandler(Handler handler) { handler_ = std::move(handler); }
 
-  void Send(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
-  void Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
+  void Send(const util::WorkerMessage& message) override;
+  void Post(const util::WorkerMessage& message) override;
   void Invoke(std::function<void()> work) override;
+  // Runs the work in turn with the messages, without waiting for it.
+  void PostWork(std::function<void()> work);
 
   // Handles what arrives until done() holds (checked before waiting and after each item).
   void RunUntil(const std::function<bool()>& done);

@@ -11,7 +11,6 @@
 #include "planning/page_plan.h"
 #include "platform/shell.h"
 #include "platform/text.h"
-#include "settings/ini.h"
 #include "util/message_box.h"
 #include "util/paths.h"
 
@@ -70,9 +69,11 @@ std::optional<std::wstring> SourceChanged(const DocumentEntry& entry) {
 // Whether what this run made of a document is still there: its output folder, still ours, and
 // every piece written so far. Someone may remove or replace the folder while the run goes on;
 // a piece must then not go into a folder that is no longer ours, and the document is not Done.
-std::optional<std::wstring> ResultsLost(const DocumentEntry& entry, const std::wstring& folderName,
+std::optional<std::wstring> ResultsLost(const DocumentEntry& entry,
+                                        const settings::Settings& settings,
+                                        const std::wstring& folderName,
                                         const std::vector<std::wstring>& written) {
-  std::wstring folder = planning::OutputFolder(folderName);
+  std::wstring folder = planning::OutputFolder(settings, folderName);
   if (!planning::IsOwnOutputFolder(folder))
     return L"'" + entry.name + L"' output folder was removed while it was cut: " + folder;
   for (const std::wstring& piece : written) {
@@ -86,21 +87,22 @@ std::optional<std::wstring> ResultsLost(const DocumentEntry& entry, const std::w
   return std::nullopt;
 }
 
-std::wstring FolderNotMade(const DocumentEntry& entry, const std::wstring& folderName) {
+std::wstring FolderNotMade(const DocumentEntry& entry, const settings::Settings& settings,
+                           const std::wstring& folderName) {
   return L"'" + entry.name + L"' output folder could not be made: " +
-         planning::OutputFolder(folderName);
+         planning::OutputFolder(settings, folderName);
 }
 
 }  // namespace
 
-void Workbench::StartProcessing() {
+void Workbench::StartProcessing(const settings::Settings& settings) {
   if (busyFlag != 0)
     return;
   if (processAllFlag == 0 && !view_.SelectedRow()) {
     util::ShowMessageBox(L"No selected files", view_.Handle());
     return;
   }
-  StartWorker(&Workbench::ProcessWorker);
+  StartWorker([this, settings] { ProcessWorker(settings); });
 }
 
 bool Workbench::IsChosen(const DocumentEntry& entry, std::optional<RowId> selected) const {
@@ -109,8 +111,8 @@ bool Workbench::IsChosen(const DocumentEntry& entry, std::optional<RowId> select
   return processAllFlag != 0 || (selected && *selected == entry.row);
 }
 
-void Workbench::ProcessWorker() {
-  Send(util::UM_BUSY_ON);
+void Workbench::ProcessWorker(const settings::Settings& settings) {
+  Send(util::BusyOn{});
   // The tab is taken once, as the run starts: switching tabs during a run must not change how
   // the rest of the chosen documents are cut.
   std::optional<RowId> selected;
@@ -121,7 +123,7 @@ void Workbench::ProcessWorker() {
   });
   std::unique_ptr<WordEngine> word = engines_();
   if (!word->StartWord()) {
-    Send(util::UM_BUSY_OFF);
+    Send(util::BusyOff{});
     return;
   }
   if (mode == 0)
@@ -133,20 +135,20 @@ void Workbench::ProcessWorker() {
     keep.push_back(entry.path);
     keep.push_back(entry.workPath);
   }
-  planning::OutputFolderChooser folders(keep);
+  planning::OutputFolderChooser folders(settings, keep);
   for (DocumentEntry& entry : documents) {
     if (!IsChosen(entry, selected))
       continue;
     if (mode == 0) {
-      ProcessByPagePlan(entry, *word, folders.Choose(entry.name));
+      ProcessByPagePlan(entry, *word, settings, folders.Choose(entry.name));
     } else if (mode == 1) {
-      ProcessByChapterPlan(entry, *word, folders.Choose(entry.name));
+      ProcessByChapterPlan(entry, *word, settings, folders.Choose(entry.name));
     }
   }
-  if (settings::CIni::ReadAutoOpen()) {
-    platform::ShowThroughShell(platform::ShellAction::Open, planning::ExportFolder());
+  if (settings.autoOpen) {
+    platform::ShowThroughShell(platform::ShellAction::Open, planning::ExportFolder(settings));
   }
-  Send(util::UM_BUSY_OFF);
+  Send(util::BusyOff{});
   word->QuitWord();
 }
 
@@ -176,9 +178,10 @@ void Workbench::Fail(DocumentEntry& entry, const std::wstring& reason, bool show
 }
 
 bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
+                                  const settings::Settings& settings,
                                   const std::wstring& folderName) {
-  planning::ClearOutputFolder(folderName);
-  Send(util::UM_PROGRESS, 0);
+  planning::ClearOutputFolder(settings, folderName);
+  Send(util::Progress{0});
   const auto& ranges = entry.plan.pagePlan;
   const auto n = static_cast<std::int32_t>(ranges.size());
   if (n == 0)
@@ -196,17 +199,17 @@ bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
     Fail(entry, *changed);
     return false;
   }
-  if (!planning::ClaimOutputFolder(folderName)) {
-    Fail(entry, FolderNotMade(entry, folderName));
+  if (!planning::ClaimOutputFolder(settings, folderName)) {
+    Fail(entry, FolderNotMade(entry, settings, folderName));
     return false;
   }
-  entry.resultFolder = planning::OutputFolder(folderName);
+  entry.resultFolder = planning::OutputFolder(settings, folderName);
   std::set<std::wstring, planning::CaseInsensitiveLess> usedNames;
   std::vector<std::wstring> written;
   std::wstring leftOut;
   for (std::int32_t k = 1; k <= n; ++k) {
     const planning::PageRange& range = ranges[k - 1];
-    Send(util::UM_PROGRESS, k * step);
+    Send(util::Progress{k * step});
     // Past the last page, or out of order in a manual list: no piece, and the user is told.
     if (range.firstPage > pages || range.firstPage > range.lastPage) {
       leftOut += (leftOut.empty() ? L"" : L", ") + PageText(range);
@@ -214,10 +217,11 @@ bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
     }
     std::wstring path = UniqueResultPath(
         [&](int copy) {
-          return planning::MakeResultPath(folderName, entry.extension, range, k, false, copy);
+          return planning::MakeResultPath(settings, folderName, entry.extension, range, k, false,
+                                          copy);
         },
         usedNames);
-    if (auto lost = ResultsLost(entry, folderName, written)) {
+    if (auto lost = ResultsLost(entry, settings, folderName, written)) {
       Fail(entry, *lost);
       return false;
     }
@@ -232,7 +236,7 @@ bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
     }
     util::ShownMessages shown;
     if (word.ExportPageRange(entry.path, path, range.firstPage, range.lastPage, pages,
-                             settings::CIni::ReadAlignment()) != 1) {
+                             settings.alignment) != 1) {
       Fail(entry,
            WithCause(L"'" + entry.name + L"' pages " + PageText(range) + L" could not be written",
                      shown.Last()),
@@ -252,7 +256,7 @@ bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
       return false;
     }
   }
-  if (auto lost = ResultsLost(entry, folderName, written)) {
+  if (auto lost = ResultsLost(entry, settings, folderName, written)) {
     Fail(entry, *lost);
     return false;
   }
@@ -261,22 +265,23 @@ bool Workbench::ProcessByPagePlan(DocumentEntry& entry, WordEngine& word,
                              L" pages; no piece was made for " + leftOut + L".",
                          view_.Handle());
   }
-  Send(util::UM_PROGRESS, 300);
+  Send(util::Progress{300});
   SetStatus(entry, DocumentStatus::Done);
   return true;
 }
 
 bool Workbench::ProcessByChapterPlan(DocumentEntry& entry, WordEngine& word,
+                                     const settings::Settings& settings,
                                      const std::wstring& folderName) {
   // A copy: the run holds nothing of a plan the window owns.
   const std::vector<planning::PageRange> ranges = entry.plan.chapterPlan;
   const auto n = static_cast<std::int32_t>(ranges.size());
   if (n == 0)
     return false;
-  planning::ClearOutputFolder(folderName);
+  planning::ClearOutputFolder(settings, folderName);
   SetStatus(entry, DocumentStatus::Processing);
-  if (!planning::ClaimOutputFolder(folderName)) {
-    Fail(entry, FolderNotMade(entry, folderName));
+  if (!planning::ClaimOutputFolder(settings, folderName)) {
+    Fail(entry, FolderNotMade(entry, settings, folderName));
     return false;
   }
   std::set<std::wstring, planning::CaseInsensitiveLess> usedNames;
@@ -284,13 +289,14 @@ bool Workbench::ProcessByChapterPlan(DocumentEntry& entry, WordEngine& word,
   std::wstring reason;
   for (std::int32_t k = 1; k <= n && reason.empty(); ++k) {
     const planning::PageRange& range = ranges[k - 1];
-    Send(util::UM_PROGRESS, static_cast<std::int32_t>(k * 300.0 / n));
+    Send(util::Progress{static_cast<std::int32_t>(k * 300.0 / n)});
     std::wstring path = UniqueResultPath(
         [&](int copy) {
-          return planning::MakeResultPath(folderName, entry.extension, range, k, true, copy);
+          return planning::MakeResultPath(settings, folderName, entry.extension, range, k, true,
+                                          copy);
         },
         usedNames);
-    if (auto lost = ResultsLost(entry, folderName, written)) {
+    if (auto lost = ResultsLost(entry, settings, folderName, written)) {
       reason = *lost;
       util::ShowMessageBox(reason, view_.Handle());
       break;
@@ -320,16 +326,16 @@ bool Workbench::ProcessByChapterPlan(DocumentEntry& entry, WordEngine& word,
     }
   }
   if (reason.empty()) {
-    if (auto lost = ResultsLost(entry, folderName, written)) {
+    if (auto lost = ResultsLost(entry, settings, folderName, written)) {
       reason = *lost;
       util::ShowMessageBox(reason, view_.Handle());
     }
   }
   if (reason.empty())
     util::ShowMessageBox(kFinished, view_.Handle());
-  Send(util::UM_PROGRESS, 300);
+  Send(util::Progress{300});
   SetStatus(entry, reason.empty() ? DocumentStatus::Done : DocumentStatus::Failed, reason);
-  entry.resultFolder = planning::OutputFolder(folderName);
+  entry.resultFolder = planning::OutputFolder(settings, folderName);
   return true;
 }
 

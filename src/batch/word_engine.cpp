@@ -21,9 +21,10 @@ class WordctrlEngine final : public WordEngine {
   }
   std::int32_t ExportPageRange(std::wstring_view sourcePath, std::wstring_view targetPath,
                                std::int32_t firstPage, std::int32_t lastPage,
-                               std::int32_t documentPages, std::int32_t alignMode) override {
+                               std::int32_t documentPages, settings::Alignment alignment) override {
+    // The engine takes the alignment as its flags: 1 sentence, 2 paragraph.
     return word_.ExportPageRange(sourcePath, targetPath, firstPage, lastPage, documentPages,
-                                 alignMode);
+                                 static_cast<std::int32_t>(alignment));
   }
   std::int32_t ExportChapterRange(std::wstring_view sourcePath, std::wstring_view targetPath,
                                   std::wstring_view beginKey, std::wstring_view endKey) override {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/chapter_entry.h"
+#include "settings/settings.h"
 #include "util/window_messages.h"
 
 namespace batch {
@@ -30,7 +31,8 @@ class WordEngine {
                                     util::MessageTarget* window) = 0;
   virtual std::int32_t ExportPageRange(std::wstring_view sourcePath, std::wstring_view targetPath,
                                        std::int32_t firstPage, std::int32_t lastPage,
-                                       std::int32_t documentPages, std::int32_t alignMode) = 0;
+                                       std::int32_t documentPages,
+                                       settings::Alignment alignment) = 0;
   virtual std::int32_t ExportChapterRange(std::wstring_view sourcePath,
                                           std::wstring_view targetPath, std::wstring_view beginKey,
                                           std::wstring_view endKey) = 0;

@@ -17,19 +17,13 @@ Workbench::~Workbench() {
     worker_.join();
 }
 
-void Workbench::HandleMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t) {
-  switch (message) {
-    case util::UM_BUSY_ON:
-      EnterBusy();
-      break;
-    case util::UM_BUSY_OFF:
-      LeaveBusy();
-      break;
-    case util::UM_PROGRESS:
-      SetProgress(static_cast<int>(wParam));
-      break;
-    default:
-      break;
+void Workbench::HandleMessage(const util::WorkerMessage& message) {
+  if (std::holds_alternative<util::BusyOn>(message)) {
+    EnterBusy();
+  } else if (std::holds_alternative<util::BusyOff>(message)) {
+    LeaveBusy();
+  } else if (const auto* progress = std::get_if<util::Progress>(&message)) {
+    SetProgress(progress->value);
   }
 }
 
@@ -68,7 +62,7 @@ void Workbench::JoinWorker() {
     worker_.join();
 }
 
-bool Workbench::StartWorker(void (Workbench::*body)()) {
+bool Workbench::StartWorker(std::function<void()> body) {
   if (busyFlag != 0)
     return false;
   // The last worker has left the busy state and is only quitting its engine.
@@ -76,10 +70,10 @@ bool Workbench::StartWorker(void (Workbench::*body)()) {
   // Busy before the worker runs, so no click slips in between.
   EnterBusy();
   workerActive_ = true;
-  worker_ = std::thread([this, body] {
-    (this->*body)();
+  worker_ = std::thread([this, body = std::move(body)] {
+    body();
     workerActive_ = false;
-    window_.Post(0, 0, 0);  // wakes a waiting window thread
+    window_.Post(util::WorkerEnded{});
   });
   return true;
 }
@@ -92,8 +86,8 @@ void Workbench::OnWindowThread(const std::function<void()>& work) {
   }
 }
 
-void Workbench::Send(std::uint32_t message, std::intptr_t wParam) {
-  window_.Send(message, wParam, 0);
+void Workbench::Send(const util::WorkerMessage& message) {
+  window_.Send(message);
 }
 
 }  // namespace batch

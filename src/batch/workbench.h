@@ -16,6 +16,7 @@
 #include "batch/window_thread.h"
 #include "batch/word_engine.h"
 #include "documents/document_list.h"
+#include "settings/settings.h"
 
 namespace batch {
 
@@ -34,8 +35,8 @@ class Workbench {
   int processAllFlag = 0;
   int chapterDocIndex = -1;
 
-  // The window's private messages that concern the workers.
-  void HandleMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
+  // What the workers tell the window's thread.
+  void HandleMessage(const util::WorkerMessage& message);
   void EnterBusy();
   void LeaveBusy();
   void SetProgress(int value);
@@ -57,8 +58,9 @@ class Workbench {
   int IndexOfRow(RowId row) const;
   int SelectedIndex() const;
 
-  // Processing: "Process" (processAllFlag 0) or "Process All" (1).
-  void StartProcessing();
+  // Processing: "Process" (processAllFlag 0) or "Process All" (1), with the settings the run
+  // keeps from its start to its end.
+  void StartProcessing(const settings::Settings& settings);
 
   // Chapters: reads the chapters of document `index` on a worker (refused while busy; true
   // when started), marks a chapter of the selected document, rebuilds its chapter plan. While
@@ -78,17 +80,19 @@ class Workbench {
   void JoinWorker();
 
  private:
-  bool StartWorker(void (Workbench::*body)());
+  bool StartWorker(std::function<void()> body);
   void OnWindowThread(const std::function<void()>& work);
-  void Send(std::uint32_t message, std::intptr_t wParam = 0);
+  void Send(const util::WorkerMessage& message);
 
   void IntakeWorker();
-  void ProcessWorker();
+  void ProcessWorker(const settings::Settings& settings);
   void LoadChaptersThread();
 
   void BuildPagePlans(std::optional<RowId> selected);
-  bool ProcessByPagePlan(DocumentEntry& entry, WordEngine& word, const std::wstring& folderName);
-  bool ProcessByChapterPlan(DocumentEntry& entry, WordEngine& word, const std::wstring& folderName);
+  bool ProcessByPagePlan(DocumentEntry& entry, WordEngine& word, const settings::Settings& settings,
+                         const std::wstring& folderName);
+  bool ProcessByChapterPlan(DocumentEntry& entry, WordEngine& word,
+                            const settings::Settings& settings, const std::wstring& folderName);
   // Ends a document Failed: the reason in the TIPS box (unless the engine showed its own text
   // already) and on the row.
   void Fail(DocumentEntry& entry, const std::wstring& reason, bool shown = false);

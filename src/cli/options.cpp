@@ -126,8 +126,11 @@ Options ParseOptions(const std::vector<std::wstring>& arguments) {
     } else if (a == L"--chapters") {
       options.chapters = ReadNumbers(value);
     } else if (a == L"--align") {
-      static const std::map<std::wstring, std::wstring> modes = {
-          {L"none", L"0"}, {L"sentence", L"1"}, {L"paragraph", L"2"}, {L"both", L"3"}};
+      using settings::Alignment;
+      static const std::map<std::wstring, Alignment> modes = {{L"none", Alignment::None},
+                                                              {L"sentence", Alignment::Sentence},
+                                                              {L"paragraph", Alignment::Paragraph},
+                                                              {L"both", Alignment::Both}};
       auto it = modes.find(value);
       if (it == modes.end())
         throw UsageError{L"--align takes none, sentence, paragraph or both"};
@@ -136,7 +139,7 @@ Options ParseOptions(const std::vector<std::wstring>& arguments) {
       if (value != L"range" && value != L"number") {
         throw UsageError{L"--naming takes range or number"};
       }
-      options.naming = value == L"range" ? L"1" : L"2";
+      options.naming = value == L"range" ? settings::Naming::Range : settings::Naming::Number;
     } else if (a == L"--export") {
       if (value.empty())
         throw UsageError{L"--export needs a folder"};

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings.h"
+
 namespace cli {
 
 enum class Command { Help, Version, Info, Chapters, Pages, Split };
@@ -16,8 +18,8 @@ struct Options {
   std::optional<std::wstring> every;         // --every N (as edtEvery would hold it)
   std::optional<std::wstring> pages;         // --pages LIST (as edtBaseManu would hold it)
   std::optional<std::vector<int>> chapters;  // --chapters 3,5
-  std::optional<std::wstring> align;         // ALIGN value "0".."3"
-  std::optional<std::wstring> naming;        // EM value "1" or "2"
+  std::optional<settings::Alignment> align;  // --align
+  std::optional<settings::Naming> naming;    // --naming
   std::optional<std::wstring> exportFolder;
 };
 

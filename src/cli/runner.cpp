@@ -9,7 +9,7 @@
 #include "batch/workbench.h"
 #include "cli/pages.h"
 #include "platform/text.h"
-#include "settings/ini.h"
+#include "settings/settings.h"
 #include "util/paths.h"
 
 namespace cli {
@@ -55,10 +55,10 @@ class Session {
  public:
   Session(Console& console, batch::WordEngineFactory engines)
       : console_(console), bench(view, loop, std::move(engines)) {
-    loop.SetHandler([this](std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-      bench.HandleMessage(message, wParam, lParam);
-      if (message == util::UM_PROGRESS)
-        console_.Progress(static_cast<int>(wParam));
+    loop.SetHandler([this](const util::WorkerMessage& message) {
+      bench.HandleMessage(message);
+      if (const auto* progress = std::get_if<util::Progress>(&message))
+        console_.Progress(progress->value);
     });
   }
   ~Session() { console_.EndProgress(); }
@@ -110,7 +110,8 @@ int Chapters(const Options& options, std::ostream& out, Session& session) {
   return number > 1 ? 0 : 1;
 }
 
-int Split(const Options& options, std::ostream& out, Session& session) {
+int Split(const Options& options, const settings::Settings& settings, std::ostream& out,
+          Session& session) {
   auto& bench = session.bench;
   session.TakeIn(options.paths);
   if (options.chapters) {
@@ -137,7 +138,7 @@ int Split(const Options& options, std::ostream& out, Session& session) {
   for (const auto& e : bench.documents)
     before.push_back(e.status);
   bench.processAllFlag = 1;
-  bench.StartProcessing();
+  bench.StartProcessing(settings);
   session.Wait();
 
   int status = bench.documents.empty() ? 1 : 0;
@@ -160,6 +161,25 @@ std::wstring Absolute(const std::wstring& path) {
   return error ? path : platform::FromPath(absolute);
 }
 
+// The options given, and config.ini's values for those left out; the file is not written.
+settings::Settings SplitSettings(const Options& options) {
+  settings::Settings run = settings::Settings::Load();
+  // A folder, as the window's folder chooser stores it: with one trailing separator.
+  if (options.exportFolder)
+    run.exportFolder = util::WithTrailingSeparator(*options.exportFolder);
+  if (options.align)
+    run.alignment = *options.align;
+  // The window program turns any stored naming but "1" into "2" when it starts.
+  run.naming = options.naming.value_or(
+      run.naming == settings::Naming::Range ? settings::Naming::Range : settings::Naming::Number);
+  // Results open in no window from here.
+  run.autoOpen = false;
+  if (run.exportFolder.empty()) {
+    throw UsageError{L"no export folder: give --export DIR or choose one in the window program"};
+  }
+  return run;
+}
+
 }  // namespace
 
 int Run(const Options& given, std::ostream& out, Console& console,
@@ -171,22 +191,9 @@ int Run(const Options& given, std::ostream& out, Console& console,
   if (options.exportFolder)
     options.exportFolder = Absolute(*options.exportFolder);
 
-  if (options.command == Command::Split) {
-    using settings::CIni;
-    // A folder, as the window's folder chooser stores it: with one trailing separator.
-    if (options.exportFolder)
-      CIni::Override(L"SETTING", L"EP", util::WithTrailingSeparator(*options.exportFolder));
-    if (options.align)
-      CIni::Override(L"BASE", L"ALIGN", *options.align);
-    std::wstring naming = options.naming.value_or(CIni::ReadExportMode());
-    // The window program turns any stored scheme but "1" into "2" when it starts.
-    CIni::Override(L"SETTING", L"EM", naming == L"1" ? L"1" : L"2");
-    // Results open in no window from here.
-    CIni::Override(L"SETTING", L"AUTO", L"0");
-    if (CIni::ReadExportPath().empty()) {
-      throw UsageError{L"no export folder: give --export DIR or choose one in the window program"};
-    }
-  }
+  settings::Settings split;
+  if (options.command == Command::Split)
+    split = SplitSettings(options);
   if (options.command == Command::Pages)
     return PrintPages(options, out, console);
   Session session(console, std::move(engines));
@@ -198,7 +205,7 @@ int Run(const Options& given, std::ostream& out, Console& console,
     case Command::Pages:
       break;  // answered above
     case Command::Split:
-      return Split(options, out, session);
+      return Split(options, split, out, session);
     case Command::Help:
     case Command::Version:
       break;

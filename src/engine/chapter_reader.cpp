@@ -63,7 +63,7 @@ std::int32_t HeadingLevel(const WordObject& heading) {
 
 void PostProgress(util::MessageTarget* window, std::int64_t value) {
   if (window != nullptr)
-    window->Post(util::UM_PROGRESS, static_cast<std::intptr_t>(value), 0);
+    window->Post(util::Progress{static_cast<int>(value)});
 }
 
 std::wstring BookmarkNameFromCode(std::wstring_view code) {

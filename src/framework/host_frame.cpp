@@ -15,17 +15,6 @@ namespace {
 
 enum Edge { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
 
-bool DeliverDrop(WindowImplBase* owner, const wxArrayString& names) {
-  if (owner == nullptr)
-    return false;
-  std::vector<std::wstring> paths;
-  for (const wxString& name : names)
-    paths.push_back(name.ToStdWstring());
-  owner->Send(kWmDropFiles, reinterpret_cast<std::intptr_t>(&paths),
-              static_cast<std::intptr_t>(paths.size()));
-  return true;
-}
-
 #ifdef __WXMSW__
 // The program runs elevated and Explorer does not: the system drops messages from a less
 // privileged process unless they are let in. OLE drag and drop cannot cross that line at all,
@@ -37,13 +26,13 @@ void LetDropsFromUnelevatedProcesses() {
 #else
 class DropTarget : public wxFileDropTarget {
  public:
-  explicit DropTarget(WindowImplBase** owner) : owner_(owner) {}
+  explicit DropTarget(HostFrame* frame) : frame_(frame) {}
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
-    return DeliverDrop(*owner_, names);
+    return frame_->DeliverDrop(names);
   }
 
  private:
-  WindowImplBase** owner_;
+  HostFrame* frame_;
 };
 #endif
 
@@ -83,7 +72,7 @@ HostFrame::HostFrame(WindowImplBase* owner, wxWindow* parent, const wxString& ti
     wxArrayString names;
     for (int i = 0; i < event.GetNumberOfFiles(); ++i)
       names.Add(event.GetFiles()[i]);
-    DeliverDrop(owner_, names);
+    DeliverDrop(names);
   });
   Bind(wxEVT_THREAD, [this](wxThreadEvent&) {
     if (owner_ != nullptr && owner_->queue_)
@@ -97,8 +86,20 @@ void HostFrame::AcceptFiles(bool accept) {
     LetDropsFromUnelevatedProcesses();
   canvas_->DragAcceptFiles(accept);
 #else
-  canvas_->SetDropTarget(accept ? new DropTarget(&owner_) : nullptr);
+  canvas_->SetDropTarget(accept ? new DropTarget(this) : nullptr);
 #endif
+}
+
+bool HostFrame::DeliverDrop(const wxArrayString& names) {
+  if (owner_ == nullptr)
+    return false;
+  std::vector<std::wstring> paths;
+  for (const wxString& name : names)
+    paths.push_back(name.ToStdWstring());
+  // Through the queue: a window that is closing takes no more drops.
+  WindowImplBase* owner = owner_;
+  owner->Invoke([owner, &paths] { owner->OnDropFiles(paths); });
+  return true;
 }
 
 void HostFrame::Wake() {

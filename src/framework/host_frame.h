@@ -21,6 +21,8 @@ class HostFrame : public wxFrame {
   void AcceptFiles(bool accept);
   // Queues a call of the message queue's drain on this window's thread; any thread.
   void Wake();
+  // Hands dropped files and folders to the window; false when no window takes them.
+  bool DeliverDrop(const wxArrayString& names);
 
  private:
   enum class Drag { None, Move, Resize, Controls };

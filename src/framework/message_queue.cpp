@@ -18,20 +18,29 @@ std::size_t MessageQueue::WaitingSenders() {
 }
 
 bool MessageQueue::Send(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
+  return Invoke([&] { handler_(message, wParam, lParam); });
+}
+
+void MessageQueue::Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
+  PostWork([this, message, wParam, lParam] { handler_(message, wParam, lParam); });
+}
+
+bool MessageQueue::Invoke(const std::function<void()>& work) {
   if (IsOwnerThread()) {
     {
       std::lock_guard guard(lock_);
       if (closed_)
         return false;
     }
-    handler_(message, wParam, lParam);
+    work();
     return true;
   }
   bool done = false;
   std::unique_lock guard(lock_);
   if (closed_)
     return false;
-  entries_.push_back({message, wParam, lParam, true, &done});
+  // The work lives on this thread's stack until the wait below ends.
+  entries_.push_back({[&work] { work(); }, &done});
   ++senders_;
   wake_();
   handled_.wait(guard, [&] { return done; });
@@ -41,11 +50,11 @@ bool MessageQueue::Send(std::uint32_t message, std::intptr_t wParam, std::intptr
   return !closed_;
 }
 
-void MessageQueue::Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
+void MessageQueue::PostWork(std::function<void()> work) {
   std::lock_guard guard(lock_);
   if (closed_)
     return;
-  entries_.push_back({message, wParam, lParam, false, nullptr});
+  entries_.push_back({std::move(work), nullptr});
   wake_();
 }
 
@@ -56,11 +65,11 @@ void MessageQueue::Drain() {
       std::lock_guard guard(lock_);
       if (entries_.empty() || closed_)
         return;
-      entry = entries_.front();
+      entry = std::move(entries_.front());
       entries_.pop_front();
     }
-    handler_(entry.message, entry.wParam, entry.lParam);
-    if (entry.waited) {
+    entry.run();
+    if (entry.done != nullptr) {
       std::lock_guard guard(lock_);
       *entry.done = true;
       handled_.notify_all();
@@ -74,7 +83,7 @@ void MessageQueue::Close() {
     return;
   closed_ = true;
   for (Entry& entry : entries_) {
-    if (entry.waited)
+    if (entry.done != nullptr)
       *entry.done = true;
   }
   entries_.clear();

@@ -1,7 +1,8 @@
 #pragma once
-// A window's queue of private messages. Send waits until the window's thread has handled the
-// message; Post returns at once. Once the queue is closed, waiting senders are released and
-// later messages are dropped, so a worker never waits on a window that is gone.
+// A window's queue of private messages and of work for its thread, handled in the order they
+// came. Send and Invoke wait until the window's thread has handled them; Post and PostWork
+// return at once. Once the queue is closed, waiting senders are released and later messages are
+// dropped, so a worker never waits on a window that is gone.
 
 #include <condition_variable>
 #include <cstddef>
@@ -27,6 +28,9 @@ class MessageQueue {
   // Returns true when the message was handled, false when the queue was closed first.
   bool Send(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
   void Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
+  // Runs work on the owner thread; true when it ran, false when the queue was closed first.
+  bool Invoke(const std::function<void()>& work);
+  void PostWork(std::function<void()> work);
   // Handles every waiting message; owner thread only.
   void Drain();
   // Releases every waiting sender and refuses further messages.
@@ -37,10 +41,7 @@ class MessageQueue {
 
  private:
   struct Entry {
-    std::uint32_t message;
-    std::intptr_t wParam;
-    std::intptr_t lParam;
-    bool waited;
+    std::function<void()> run;
     bool* done;  // set under the lock when handled or dropped; nullptr for posts
   };
 

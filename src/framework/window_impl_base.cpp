@@ -246,6 +246,15 @@ void WindowImplBase::Post(std::uint32_t message, std::intptr_t wParam, std::intp
     queue_->Post(message, wParam, lParam);
 }
 
+bool WindowImplBase::Invoke(const std::function<void()>& work) {
+  return queue_ ? queue_->Invoke(work) : false;
+}
+
+void WindowImplBase::PostWork(std::function<void()> work) {
+  if (queue_)
+    queue_->PostWork(std::move(work));
+}
+
 void WindowImplBase::DeliverMessage(std::uint32_t message, std::intptr_t wParam,
                                     std::intptr_t lParam) {
   bool handled = false;

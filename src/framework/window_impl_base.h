@@ -4,6 +4,7 @@
 // minimise/maximise/restore, modal display, file drops and the window's message queue.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +35,6 @@ enum class UILIB_RESOURCETYPE {
 inline constexpr std::uint32_t kWmCreate = 0x0001;
 inline constexpr std::uint32_t kWmDestroy = 0x0002;
 inline constexpr std::uint32_t kWmHelp = 0x0053;
-// wParam: pointer to a std::vector<std::wstring> of dropped paths, valid during the call.
-inline constexpr std::uint32_t kWmDropFiles = 0x0233;
 
 // System commands.
 inline constexpr std::uint32_t kScMinimize = 0xF020;
@@ -84,6 +83,10 @@ class WindowImplBase : public INotifyUI, public IDialogBuilderCallback {
   // returning false, when the window is closed or closes meanwhile).
   bool Send(std::uint32_t message, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
   void Post(std::uint32_t message, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+  // Any thread. Runs work on the window's thread in turn with its messages: Invoke waits as
+  // Send does, PostWork does not.
+  bool Invoke(const std::function<void()>& work);
+  void PostWork(std::function<void()> work);
   // Workers waiting inside Send.
   std::size_t WaitingSenders() { return queue_ ? queue_->WaitingSenders() : 0; }
 
@@ -115,6 +118,8 @@ class WindowImplBase : public INotifyUI, public IDialogBuilderCallback {
   virtual bool OnKeyDown(int keyCode);
   // A press of the right mouse button; return true when handled, and the controls see nothing.
   virtual bool OnRightButtonDown() { return false; }
+  // Files and folders dropped on the window (once AcceptFiles), on the window's thread.
+  virtual void OnDropFiles(const std::vector<std::wstring>& paths) { (void)paths; }
 
   CPaintManagerUI m_pm;
 

@@ -38,20 +38,21 @@ bool IsOwnOutputFolder(std::wstring_view folder) {
       fs::symlink_status(path / platform::ToPath(kOutputFolderMarker), error));
 }
 
-OutputFolderState InspectOutputFolder(std::wstring_view folderName) {
+OutputFolderState InspectOutputFolder(const settings::Settings& settings,
+                                      std::wstring_view folderName) {
   if (folderName.empty() || folderName == L"." || folderName == L".." ||
       std::any_of(folderName.begin(), folderName.end(), platform::IsSeparator)) {
     return OutputFolderState::Refused;
   }
-  std::wstring folder = OutputFolder(folderName);
+  std::wstring folder = OutputFolder(settings, folderName);
   std::error_code error;
   if (fs::symlink_status(platform::ToPath(folder), error).type() == fs::file_type::not_found)
     return OutputFolderState::Absent;
   return IsOwnOutputFolder(folder) ? OutputFolderState::Ours : OutputFolderState::NotOurs;
 }
 
-bool ClaimOutputFolder(std::wstring_view folderName) {
-  std::wstring folder = OutputFolder(folderName);
+bool ClaimOutputFolder(const settings::Settings& settings, std::wstring_view folderName) {
+  std::wstring folder = OutputFolder(settings, folderName);
   std::wstring marker = util::JoinPath(folder, kOutputFolderMarker);
   util::CreateDirectoryChain(marker);
   {
@@ -70,7 +71,9 @@ bool CaseInsensitiveLess::operator()(const std::wstring& a, const std::wstring& 
       });
 }
 
-OutputFolderChooser::OutputFolderChooser(const std::vector<std::wstring>& keep) {
+OutputFolderChooser::OutputFolderChooser(settings::Settings settings,
+                                         const std::vector<std::wstring>& keep)
+    : settings_(std::move(settings)) {
   for (const auto& path : keep) {
     if (!path.empty())
       keep_.push_back(Resolved(path));
@@ -86,7 +89,7 @@ std::wstring OutputFolderChooser::Choose(const std::wstring& name) {
 }
 
 bool OutputFolderChooser::Usable(const std::wstring& folderName) const {
-  switch (InspectOutputFolder(folderName)) {
+  switch (InspectOutputFolder(settings_, folderName)) {
     case OutputFolderState::Absent:
       return true;
     case OutputFolderState::Ours:
@@ -95,7 +98,7 @@ bool OutputFolderChooser::Usable(const std::wstring& folderName) const {
     case OutputFolderState::NotOurs:
       return false;
   }
-  fs::path resolved = Resolved(OutputFolder(folderName));
+  fs::path resolved = Resolved(OutputFolder(settings_, folderName));
   return std::none_of(keep_.begin(), keep_.end(),
                       [&](const fs::path& file) { return Holds(resolved, file); });
 }

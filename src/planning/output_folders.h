@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/settings.h"
+
 namespace planning {
 
 // The hidden file that marks an output folder as the program's.
@@ -20,22 +22,23 @@ bool IsOwnOutputFolder(std::wstring_view folder);
 // What stands where the output folder of that name goes. Refused: a name that would reach the
 // export folder itself or anything outside it (empty, "." or "..", or holding a separator).
 enum class OutputFolderState { Refused, Absent, Ours, NotOurs };
-OutputFolderState InspectOutputFolder(std::wstring_view folderName);
+OutputFolderState InspectOutputFolder(const settings::Settings& settings,
+                                      std::wstring_view folderName);
 
 // Makes the output folder with its parents and puts the marker in it; false when either
 // cannot be made.
-bool ClaimOutputFolder(std::wstring_view folderName);
+bool ClaimOutputFolder(const settings::Settings& settings, std::wstring_view folderName);
 
 struct CaseInsensitiveLess {
   bool operator()(const std::wstring& a, const std::wstring& b) const;
 };
 
-// Chooses the output folders of one run.
+// Chooses the output folders of one run, in the export folder of its settings.
 class OutputFolderChooser {
  public:
   // keep: every document of the run (as added and its working copy); no chosen folder holds
   // one of them.
-  explicit OutputFolderChooser(const std::vector<std::wstring>& keep);
+  OutputFolderChooser(settings::Settings settings, const std::vector<std::wstring>& keep);
 
   // The folder name for a document: its name, else "name (2)", "name (3)", ..., the first that
   // no earlier document of the run took, and that is absent or a folder of ours holding none
@@ -45,6 +48,7 @@ class OutputFolderChooser {
  private:
   bool Usable(const std::wstring& folderName) const;
 
+  settings::Settings settings_;
   std::vector<std::filesystem::path> keep_;
   std::set<std::wstring, CaseInsensitiveLess> used_;
 };

@@ -7,7 +7,6 @@
 #include "planning/output_folders.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "settings/ini.h"
 #include "util/names.h"
 #include "util/paths.h"
 #include "util/program_folders.h"
@@ -22,21 +21,20 @@ constexpr wchar_t kTooLong[] = L"Total path and file name length must not exceed
 constexpr wchar_t kInUse[] = L"   Result file can not be saved. Destintion file may be in use.";
 }  // namespace
 
-std::wstring ExportFolder() {
-  std::wstring folder = settings::CIni::ReadExportPath();
-  return folder.empty() ? util::ProgramFolder() : folder;
+std::wstring ExportFolder(const settings::Settings& settings) {
+  return settings.exportFolder.empty() ? util::ProgramFolder() : settings.exportFolder;
 }
 
-std::wstring OutputFolder(std::wstring_view folderName) {
-  return ExportFolder() + std::wstring(folderName);
+std::wstring OutputFolder(const settings::Settings& settings, std::wstring_view folderName) {
+  return ExportFolder(settings) + std::wstring(folderName);
 }
 
-bool ClearOutputFolder(std::wstring_view folderName) {
-  switch (InspectOutputFolder(folderName)) {
+bool ClearOutputFolder(const settings::Settings& settings, std::wstring_view folderName) {
+  switch (InspectOutputFolder(settings, folderName)) {
     case OutputFolderState::Absent:
       return true;
     case OutputFolderState::Ours:
-      util::DeleteDirectoryTree(OutputFolder(folderName));
+      util::DeleteDirectoryTree(OutputFolder(settings, folderName));
       return true;
     case OutputFolderState::Refused:
     case OutputFolderState::NotOurs:
@@ -77,22 +75,25 @@ std::wstring ChapterName(const PageRange& range, const std::wstring& tail) {
 
 }  // namespace
 
-std::wstring MakeResultPath(std::wstring_view folderName, std::wstring_view extension,
-                            const PageRange& range, std::int32_t k, bool chapterPlan, int copy) {
-  const std::wstring mode = settings::CIni::ReadExportMode();
+std::wstring MakeResultPath(const settings::Settings& settings, std::wstring_view folderName,
+                            std::wstring_view extension, const PageRange& range, std::int32_t k,
+                            bool chapterPlan, int copy) {
   std::wstring tail =
       (copy > 1 ? L" (" + std::to_wstring(copy) + L")" : L"") + std::wstring(extension);
   std::wstring piece;
-  if (mode == L"1") {
-    piece = chapterPlan ? ChapterName(range, tail)
-                        : L"[" + std::to_wstring(range.firstPage) + L"]-[" +
-                              std::to_wstring(range.lastPage) + L"]" + tail;
-  } else if (mode == L"2") {
-    piece = std::to_wstring(k) + tail;
-  } else {
-    return ExportFolder();
+  switch (settings.naming) {
+    case settings::Naming::Range:
+      piece = chapterPlan ? ChapterName(range, tail)
+                          : L"[" + std::to_wstring(range.firstPage) + L"]-[" +
+                                std::to_wstring(range.lastPage) + L"]" + tail;
+      break;
+    case settings::Naming::Number:
+      piece = std::to_wstring(k) + tail;
+      break;
+    case settings::Naming::Unknown:
+      return ExportFolder(settings);
   }
-  std::wstring path = OutputFolder(folderName) + platform::kPathSeparator + piece;
+  std::wstring path = OutputFolder(settings, folderName) + platform::kPathSeparator + piece;
   if (chapterPlan)
     std::erase_if(path, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
   return path;

@@ -1,9 +1,7 @@
 #include "settings/ini.h"
 
 #include <cwctype>
-#include <map>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 #include "platform/profile.h"
@@ -19,34 +17,7 @@ std::wstring& StoredPath() {
   return path;
 }
 
-std::mutex overrideLock;
-
-// Keys folded to upper case, as names compare without regard to case.
-std::map<std::pair<std::wstring, std::wstring>, std::wstring>& Overrides() {
-  static std::map<std::pair<std::wstring, std::wstring>, std::wstring> overrides;
-  return overrides;
-}
-
-std::pair<std::wstring, std::wstring> OverrideKey(std::wstring_view section,
-                                                  std::wstring_view key) {
-  std::pair<std::wstring, std::wstring> folded{std::wstring(section), std::wstring(key)};
-  for (auto* text : {&folded.first, &folded.second}) {
-    for (wchar_t& c : *text)
-      c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  }
-  return folded;
-}
-
 }  // namespace
-
-void CIni::Override(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
-  std::lock_guard guard(overrideLock);
-  if (value.empty()) {
-    Overrides().erase(OverrideKey(section, key));
-  } else {
-    Overrides()[OverrideKey(section, key)] = std::wstring(value);
-  }
-}
 
 std::wstring SettingsPath() {
   std::lock_guard guard(pathLock);
@@ -69,12 +40,6 @@ std::wstring Strip(std::wstring_view text) {
 std::wstring CIni::ReadString(std::wstring_view section, std::wstring_view key) {
   if (section.empty() || key.empty())
     return {};
-  {
-    std::lock_guard guard(overrideLock);
-    auto it = Overrides().find(OverrideKey(section, key));
-    if (it != Overrides().end())
-      return it->second;
-  }
   const std::wstring path = SettingsPath();
   std::vector<wchar_t> buffer(512);
   for (;;) {
@@ -89,33 +54,6 @@ std::wstring CIni::ReadString(std::wstring_view section, std::wstring_view key) 
 
 bool CIni::WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
   return platform::WriteProfileString(SettingsPath(), section, key, value);
-}
-
-std::wstring CIni::ReadExportPath() {
-  return ReadString(L"SETTING", L"EP");
-}
-std::wstring CIni::ReadExportMode() {
-  return ReadString(L"SETTING", L"EM");
-}
-std::wstring CIni::ReadCompressionMode() {
-  return ReadString(L"SETTING", L"CM");
-}
-bool CIni::ReadAutoOpen() {
-  return Strip(ReadString(L"SETTING", L"AUTO")) == L"1";
-}
-
-int CIni::ReadAlignment() {
-  std::wstring value = Strip(ReadString(L"BASE", L"ALIGN"));
-  if (value.size() == 1 && value[0] >= L'0' && value[0] <= L'3')
-    return value[0] - L'0';
-  return 0;
-}
-
-void CIni::WriteAlignment(std::wstring_view text) {
-  WriteString(L"BASE", L"ALIGN", text);
-}
-void CIni::WriteCompressionMode(std::wstring_view text) {
-  WriteString(L"SETTING", L"CM", text);
 }
 
 }  // namespace settings

@@ -13,7 +13,6 @@
 #include "framework/tree.h"
 #include "platform/files.h"
 #include "platform/shell.h"
-#include "settings/ini.h"
 #include "ui/aux_windows.h"
 #include "ui/dialogs.h"
 #include "ui/pages.h"
@@ -29,19 +28,19 @@ constexpr int kClientHeight = 522;
 // the row it removes.
 constexpr std::uint32_t kUmRemoveRow = 0x0BE1;
 
-constexpr wchar_t kSetting[] = L"SETTING";
-
-// The hidden export-mode choices and the letters config.ini keeps for them. CM is empty while
-// "Export Compression processing" is off, and names the chosen mode while it is on, so that a
-// saved state restores to itself.
+// The hidden export-mode choices under "Export Compression processing" (optComp).
 struct ModeChoice {
   const wchar_t* option;
-  const wchar_t* letter;
+  settings::Compression mode;
 };
-constexpr ModeChoice kModeChoices[] = {{L"optsd", L"S"}, {L"optp", L"P"}, {L"optmd", L"M"}};
+constexpr ModeChoice kModeChoices[] = {{L"optsd", settings::Compression::Screen},
+                                       {L"optp", settings::Compression::Print},
+                                       {L"optmd", settings::Compression::Mobile}};
 }  // namespace
 
-ui::ui(batch::WordEngineFactory engines) : messages_(*this), view_(*this) {
+ui::ui(batch::WordEngineFactory engines)
+    : messages_(*this, [this](const util::WorkerMessage& message) { OnWorkerMessage(message); }),
+      view_(*this) {
   bench_ = std::make_unique<batch::Workbench>(view_, messages_, std::move(engines));
   view_.onChaptersRead = [this](int index) {
     if (index >= 0 && index < static_cast<int>(bench_->documents.size()))
@@ -82,13 +81,13 @@ void ui::InitWindow() {
   if (auto* plans = m_pm.Find<framework::CListUI>(L"listPlanLeft")) {
     plans->SetItemLineColor(framework::ColorFromArgb(0xFFE5DED4));
   }
-  LoadSettings();
+  panel_.LoadSettings();
   if (auto* panel = m_pm.FindControl(L"VLSETTING"))
     panel->SetAttribute(L"visible", L"false");
   if (auto* progress = m_pm.FindControl(L"prgarea"))
     progress->SetAttribute(L"visible", L"false");
   bench_->planMode = 0;
-  LoadAlignment();
+  panel_.LoadAlignment();
   ResizeClient(kClientWidth, kClientHeight);
 }
 
@@ -110,77 +109,67 @@ void ui::SelectOption(std::wstring_view option, bool selected) {
 
 // ---- settings panel -------------------------------------------------------------------------
 
-void ui::LoadSettings() {
-  // Every key is read before anything is written back: a save raised by restoring one control
-  // must not overwrite a key that is still to be restored.
-  const std::wstring exportPath = settings::CIni::ReadExportPath();
-  const std::wstring exportMode = settings::Strip(settings::CIni::ReadExportMode());
-  const std::wstring compression = settings::Strip(settings::CIni::ReadCompressionMode());
-  const bool autoOpen = settings::CIni::ReadAutoOpen();
-
-  restoring_ = true;
-  restoreChanged_ = false;
+settings::PanelValues ui::Values() const {
+  settings::PanelValues values;
   if (auto* edit = m_pm.FindControl(L"edtExport"))
-    edit->SetText(exportPath);
-  SelectOption(exportMode == L"1" ? L"optExport" : L"optExport2", true);
-  RestoreCompressionMode(compression);
-  // Shown as stored, so the box tells what the end of a run will do.
-  if (auto* option = m_pm.Find<framework::COptionUI>(L"optAuto"))
-    option->Selected(autoOpen, false);
-  restoring_ = false;
-  if (restoreChanged_)
-    SaveSettings();
-}
-
-void ui::RestoreCompressionMode(const std::wstring& mode) {
-  const ModeChoice* chosen = nullptr;
-  for (const ModeChoice& choice : kModeChoices) {
-    if (mode == choice.letter)
-      chosen = &choice;
-  }
-  if (chosen != nullptr)
-    SelectOption(chosen->option, true);
-  // optComp's change notification enables or disables the choices; set them anyway for the
-  // case where it does not change.
-  SelectOption(L"optComp", chosen != nullptr);
-  for (const ModeChoice& choice : kModeChoices) {
-    if (auto* option = m_pm.FindControl(choice.option))
-      option->SetEnabled(chosen != nullptr);
-  }
-}
-
-void ui::LoadAlignment() {
-  const int alignment = settings::CIni::ReadAlignment();
-  restoring_ = true;
-  SelectOption(L"optParag", false);
-  SelectOption(L"optSen", false);
-  if ((alignment & 1) != 0)
-    SelectOption(L"optSen", true);
-  if ((alignment & 2) != 0)
-    SelectOption(L"optParag", true);
-  restoring_ = false;
-}
-
-void ui::SaveSettings() {
-  auto* edit = m_pm.FindControl(L"edtExport");
-  settings::CIni::WriteString(kSetting, L"EP", edit != nullptr ? edit->GetText() : L"");
-  settings::CIni::WriteString(kSetting, L"EM", IsSelected(L"optExport") ? L"1" : L"2");
+    values.exportFolder = edit->GetText();
+  values.naming = IsSelected(L"optExport") ? settings::Naming::Range : settings::Naming::Number;
   if (!IsSelected(L"optComp")) {
-    settings::CIni::WriteCompressionMode(L"");
+    values.compression = settings::Compression::Off;
   } else {
+    values.compression.reset();
     for (const ModeChoice& choice : kModeChoices) {
       if (IsSelected(choice.option)) {
-        settings::CIni::WriteCompressionMode(choice.letter);
+        values.compression = choice.mode;
         break;
       }
     }
   }
-  settings::CIni::WriteString(kSetting, L"AUTO", IsSelected(L"optAuto") ? L"1" : L"0");
+  values.autoOpen = IsSelected(L"optAuto");
+  values.alignment = settings::AlignmentOf(IsSelected(L"optSen"), IsSelected(L"optParag"));
+  return values;
 }
 
-void ui::SaveAlignment() {
-  int alignment = (IsSelected(L"optSen") ? 1 : 0) | (IsSelected(L"optParag") ? 2 : 0);
-  settings::CIni::WriteAlignment(std::to_wstring(alignment));
+void ui::ShowExportFolder(const std::wstring& folder) {
+  if (auto* edit = m_pm.FindControl(L"edtExport"))
+    edit->SetText(folder);
+}
+
+void ui::ShowNaming(settings::Naming naming) {
+  SelectOption(naming == settings::Naming::Range ? L"optExport" : L"optExport2", true);
+}
+
+void ui::ShowCompression(settings::Compression compression) {
+  const bool on = compression != settings::Compression::Off;
+  for (const ModeChoice& choice : kModeChoices) {
+    if (choice.mode == compression)
+      SelectOption(choice.option, true);
+  }
+  // optComp's change notification enables or disables the choices; set them anyway for the
+  // case where it does not change.
+  SelectOption(L"optComp", on);
+  EnableCompressionChoices(on);
+}
+
+void ui::ShowAutoOpen(bool autoOpen) {
+  if (auto* option = m_pm.Find<framework::COptionUI>(L"optAuto"))
+    option->Selected(autoOpen, false);
+}
+
+void ui::ShowAlignment(settings::Alignment alignment) {
+  SelectOption(L"optParag", false);
+  SelectOption(L"optSen", false);
+  if (settings::AlignsToSentence(alignment))
+    SelectOption(L"optSen", true);
+  if (settings::AlignsToParagraph(alignment))
+    SelectOption(L"optParag", true);
+}
+
+void ui::EnableCompressionChoices(bool enabled) {
+  for (const ModeChoice& choice : kModeChoices) {
+    if (auto* option = m_pm.FindControl(choice.option))
+      option->SetEnabled(enabled);
+  }
 }
 
 void ui::ChooseExportFolder() {
@@ -188,15 +177,7 @@ void ui::ChooseExportFolder() {
     return;
   std::wstring folder;
   util::ChooseFolder(folder);
-  if (folder.empty())
-    return;
-  // Exactly one separator at the end, also for a root such as "/" or "C:\".
-  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
-    folder.pop_back();
-  folder += platform::kPathSeparator;
-  if (auto* edit = m_pm.FindControl(L"edtExport"))
-    edit->SetText(folder);
-  SaveSettings();
+  panel_.FolderPicked(std::move(folder));
 }
 
 // ---- chapter page ---------------------------------------------------------------------------
@@ -286,28 +267,18 @@ void ui::OnOptionChanged(framework::COptionUI* option) {
         edit->SetEnabled(!every);
     }
   } else if (name == L"optSen" || name == L"optParag") {
-    if (!restoring_)
-      SaveAlignment();
+    panel_.AlignmentChanged();
   } else if (name == L"optAuto") {
-    if (!restoring_)
-      settings::CIni::WriteString(kSetting, L"AUTO", selected ? L"1" : L"0");
+    panel_.AutoOpenChanged();
   } else {
     // A chapter node's folder button only opens and closes the node.
     if (auto* node = dynamic_cast<framework::CTreeNodeUI*>(option->GetParent());
         node != nullptr && node->GetFolderButton() == option) {
       return;
     }
-    if (restoring_) {
-      restoreChanged_ = true;
-    } else {
-      SaveSettings();
-    }
-    if (name == L"optComp") {
-      for (const ModeChoice& choice : kModeChoices) {
-        if (auto* mode = m_pm.FindControl(choice.option))
-          mode->SetEnabled(selected);
-      }
-    }
+    panel_.OptionChanged();
+    if (name == L"optComp")
+      EnableCompressionChoices(selected);
   }
 }
 
@@ -368,7 +339,8 @@ void ui::OnClick(framework::TNotifyUI& msg) {
     if (busy)
       return;
     bench_->processAllFlag = name == L"btnProcessAll" ? 1 : 0;
-    bench_->StartProcessing();
+    // The run keeps the settings as they are now; a change in the panel applies to the next.
+    bench_->StartProcessing(settings::Settings::Load());
   } else if (name == L"btnExport") {
     if (busy)
       return;
@@ -402,13 +374,6 @@ std::intptr_t ui::HandleMessage(std::uint32_t message, std::intptr_t wParam, std
       platform::ShowThroughShell(platform::ShellAction::Open, kHelpPage);
       handled = true;
       return 0;
-    case framework::kWmDropFiles:
-      if (IsBusy()) {
-        handled = true;  // swallowed
-        return 0;
-      }
-      bench_->AcceptDrop(*reinterpret_cast<const std::vector<std::wstring>*>(wParam));
-      break;
     case util::UM_ABOUT:
       UIABOUT::Show(this);
       handled = true;
@@ -435,20 +400,20 @@ std::intptr_t ui::HandleMessage(std::uint32_t message, std::intptr_t wParam, std
         bench_->RemoveEntry(static_cast<batch::RowId>(wParam));
       handled = true;
       return 0;
-    case util::UM_BUSY_ON:
-    case util::UM_BUSY_OFF:
-    case util::UM_PROGRESS:
-      bench_->HandleMessage(message, wParam, lParam);
-      handled = true;
-      return 0;
-    case kUmInvoke:
-      (*reinterpret_cast<std::function<void()>*>(wParam))();
-      handled = true;
-      return 0;
     default:
       break;
   }
   return WindowImplBase::HandleMessage(message, wParam, lParam, handled);
+}
+
+void ui::OnDropFiles(const std::vector<std::wstring>& paths) {
+  // Swallowed while a worker runs.
+  if (!IsBusy())
+    bench_->AcceptDrop(paths);
+}
+
+void ui::OnWorkerMessage(const util::WorkerMessage& message) {
+  bench_->HandleMessage(message);
 }
 
 void ui::OnSysCommand(std::uint32_t command, bool& handled) {

@@ -7,13 +7,15 @@
 // FindSubControlByName(row, name)); notifications in Notify (every one) and OnClick ("click");
 // window and private messages in HandleMessage; system commands in OnSysCommand. Workers reach
 // the window through Messages(): Send waits for the window's thread, Post does not, Invoke runs
-// work there. Workers never touch a control themselves.
+// work there. Workers never touch a control themselves. The settings panel's load and save are
+// settings::SettingsPanel's; the window shows its values and reports its options' changes.
 
 #include <memory>
 
 #include "batch/word_engine.h"
 #include "batch/workbench.h"
 #include "framework/window_impl_base.h"
+#include "settings/settings_panel.h"
 #include "ui/message_target.h"
 #include "ui/window_view.h"
 
@@ -23,7 +25,7 @@ class COptionUI;
 
 namespace ui {
 
-class ui : public framework::WindowImplBase {
+class ui : public framework::WindowImplBase, private settings::PanelControls {
  public:
   // The real engine unless the caller brings its own.
   explicit ui(batch::WordEngineFactory engines = batch::MakeWordEngine);
@@ -32,15 +34,12 @@ class ui : public framework::WindowImplBase {
   batch::WindowThread& Messages() { return messages_; }
   batch::Workbench& Bench() { return *bench_; }
   WindowView& View() { return view_; }
+  settings::SettingsPanel& Panel() { return panel_; }
 
   std::unique_ptr<framework::CControlUI> CreateControl(std::wstring_view name) override;
   void Notify(framework::TNotifyUI& msg) override;
 
-  // The settings panel and config.ini.
-  void LoadSettings();
-  void LoadAlignment();
-  void SaveSettings();
-  void SaveAlignment();
+  // btnExport: the folder picker, then the settings panel.
   void ChooseExportFolder();
 
   // The chapter page.
@@ -55,6 +54,9 @@ class ui : public framework::WindowImplBase {
   std::intptr_t HandleMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam,
                               bool& handled) override;
   void OnSysCommand(std::uint32_t command, bool& handled) override;
+  void OnDropFiles(const std::vector<std::wstring>& paths) override;
+  // A worker's message, on the window's thread.
+  virtual void OnWorkerMessage(const util::WorkerMessage& message);
 
  private:
   // Shows the restore button while maximised and the maximise button otherwise.
@@ -68,17 +70,22 @@ class ui : public framework::WindowImplBase {
 
   bool IsSelected(std::wstring_view option) const;
   void SelectOption(std::wstring_view option, bool selected);
-  void RestoreCompressionMode(const std::wstring& mode);
+  void EnableCompressionChoices(bool enabled);
+
+  // The settings panel's controls.
+  settings::PanelValues Values() const override;
+  void ShowExportFolder(const std::wstring& folder) override;
+  void ShowNaming(settings::Naming naming) override;
+  void ShowCompression(settings::Compression compression) override;
+  void ShowAutoOpen(bool autoOpen) override;
+  void ShowAlignment(settings::Alignment alignment) override;
 
   WindowMessageTarget messages_;
   WindowView view_;
+  settings::SettingsPanel panel_{*this};
   std::unique_ptr<batch::Workbench> bench_;
   framework::CControlUI* btnAdd_ = nullptr;
   framework::CControlUI* closebtn_ = nullptr;
-  // While the panel is restored from config.ini its change notifications write nothing; a
-  // change noted meanwhile is saved once everything has been read.
-  bool restoring_ = false;
-  bool restoreChanged_ = false;
   // The document row the list menu was opened for; its commands act on it.
   batch::RowId menuRow_ = 0;
 };

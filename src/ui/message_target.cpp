@@ -4,16 +4,16 @@
 
 namespace ui {
 
-void WindowMessageTarget::Send(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-  window_.Send(message, wParam, lParam);
+void WindowMessageTarget::Send(const util::WorkerMessage& message) {
+  window_.Invoke([this, &message] { handler_(message); });
 }
 
-void WindowMessageTarget::Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-  window_.Post(message, wParam, lParam);
+void WindowMessageTarget::Post(const util::WorkerMessage& message) {
+  window_.PostWork([this, message] { handler_(message); });
 }
 
 void WindowMessageTarget::Invoke(std::function<void()> work) {
-  window_.Send(kUmInvoke, reinterpret_cast<std::intptr_t>(&work), 0);
+  window_.Invoke(work);
 }
 
 }  // namespace ui

@@ -43,22 +43,19 @@ namespace {
 // The window may start the next worker as soon as the last one left the busy state, and waits
 // for that thread: the chapter reader must need nothing more of the window's thread by then.
 TEST_F(WorkbenchTest, ANewWorkerRightAfterAChapterReadIsNotHeldUp) {
-  constexpr std::uint32_t kStartNext = 0x7000;
   script.chapters = {Chapter(1, L"1"), Chapter(2, L"2")};
   Add({Document(L"book.docx")});
   view.selected = bench.documents[0].row;
   bool posted = false;
-  loop.SetHandler([&](std::uint32_t m, std::intptr_t w, std::intptr_t l) {
-    if (m == kStartNext) {
-      view.baseTab = {.everyN = true, .everyText = L"1"};
-      bench.processAllFlag = 1;
-      bench.StartProcessing();
-      return;
-    }
-    bench.HandleMessage(m, w, l);
-    if (m == util::UM_BUSY_OFF && !posted) {
+  loop.SetHandler([&](const util::WorkerMessage& message) {
+    bench.HandleMessage(message);
+    if (std::holds_alternative<util::BusyOff>(message) && !posted) {
       posted = true;
-      loop.Post(kStartNext, 0, 0);
+      loop.PostWork([&] {
+        view.baseTab = {.everyN = true, .everyText = L"1"};
+        bench.processAllFlag = 1;
+        bench.StartProcessing(run);
+      });
     }
   });
   ASSERT_TRUE(bench.StartChapterReading(0));
@@ -78,7 +75,7 @@ class HeldWorker {
   HeldWorker(testsupport::EngineScript& script, batch::MessageLoop& loop) {
     script.onStart = [this, &loop] {
       reached_ = true;
-      loop.Post(0, 0, 0);  // wakes the loop to see it
+      loop.PostWork([] {});  // wakes the loop to see it
       release_.get_future().wait();
     };
   }
@@ -104,7 +101,7 @@ TEST_F(WorkbenchTest, DuringAChapterRunMarksPlansAndTheTabStayAsTheRunTookThem) 
   bench.planMode = 1;
   HeldWorker held(script, loop);
   bench.processAllFlag = 0;
-  bench.StartProcessing();
+  bench.StartProcessing(run);
   loop.RunUntil([&] { return held.Reached(); });
   // What the chapter view and the tabs may do meanwhile.
   bench.MarkChapter(L"_Toc3", false);

@@ -31,7 +31,7 @@ class FakeEngine final : public batch::WordEngine {
     // The work copy has no name of its own; the test scripts by the copied content.
     std::wstring key = Content(path);
     if (window != nullptr)
-      window->Post(util::UM_PROGRESS, base + step, 0);
+      window->Post(util::Progress{base + step});
     int pages = 5;
     if (auto it = script_.pageCounts.find(key); it != script_.pageCounts.end())
       pages = it->second;
@@ -48,7 +48,7 @@ class FakeEngine final : public batch::WordEngine {
   }
   std::int32_t ExportPageRange(std::wstring_view source, std::wstring_view target,
                                std::int32_t first, std::int32_t last, std::int32_t pages,
-                               std::int32_t align) override {
+                               settings::Alignment align) override {
     Record({std::wstring(source), std::wstring(target), first, last, pages, align, {}, {}});
     if (first > last)
       return -1;
@@ -63,8 +63,8 @@ class FakeEngine final : public batch::WordEngine {
   }
   std::int32_t ExportChapterRange(std::wstring_view source, std::wstring_view target,
                                   std::wstring_view beginKey, std::wstring_view endKey) override {
-    Record({std::wstring(source), std::wstring(target), 0, 0, 0, 0, std::wstring(beginKey),
-            std::wstring(endKey)});
+    Record({std::wstring(source), std::wstring(target), 0, 0, 0, settings::Alignment::None,
+            std::wstring(beginKey), std::wstring(endKey)});
     if (script_.chapterExportResult == 1)
       WriteFile(target, "chapter");
     return script_.chapterExportResult;

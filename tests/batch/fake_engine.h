@@ -14,7 +14,8 @@ namespace testsupport {
 
 struct ExportCall {
   std::wstring source, target;
-  int first = 0, last = 0, pages = 0, align = 0;
+  int first = 0, last = 0, pages = 0;
+  settings::Alignment align = settings::Alignment::None;
   std::wstring beginKey, endKey;
 };
 

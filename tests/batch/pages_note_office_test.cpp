@@ -42,8 +42,7 @@ TEST(PagesNoteOverTheBuiltInServer, TheRowSaysWhereItsPagesCameFrom) {
   batch::MemoryView view;
   batch::MessageLoop loop;
   batch::Workbench bench(view, loop, batch::MakeWordEngine);
-  loop.SetHandler(
-      [&](std::uint32_t m, std::intptr_t w, std::intptr_t l) { bench.HandleMessage(m, w, l); });
+  loop.SetHandler([&](const util::WorkerMessage& message) { bench.HandleMessage(message); });
   bench.AddFiles({docs / L"recorded.docx", docs / L"stale.docx", docs / L"partial.docx"});
   loop.RunUntil([&] { return !bench.WorkerActive(); });
   bench.JoinWorker();

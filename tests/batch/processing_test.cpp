@@ -15,7 +15,7 @@ class ProcessingTest : public WorkbenchTest {
 
 TEST_F(ProcessingTest, EveryNPagesCutsFromTheOriginalIntoTheOutputFolder) {
   script.pageCounts = {{L"report.docx", 10}};
-  settings::CIni::WriteString(L"BASE", L"ALIGN", L"3");
+  run.alignment = settings::Alignment::Both;
   Add({Document(L"report.docx")});
   EveryN(L"4");
   view.selected = bench.documents[0].row;
@@ -29,7 +29,7 @@ TEST_F(ProcessingTest, EveryNPagesCutsFromTheOriginalIntoTheOutputFolder) {
   EXPECT_EQ(script.exports[0].source, docs / L"report.docx");
   EXPECT_EQ(script.exports[2].target, out / L"report/[9]-[10].docx");
   EXPECT_EQ(script.exports[2].pages, 10);
-  EXPECT_EQ(script.exports[2].align, 3);
+  EXPECT_EQ(script.exports[2].align, settings::Alignment::Both);
   EXPECT_TRUE(testsupport::Exists(out / L"report/[5]-[8].docx"));
 }
 
@@ -103,7 +103,7 @@ TEST_F(ProcessingTest, AFailingDocumentDoesNotStopTheRun) {
 
 TEST_F(ProcessingTest, UnknownNamingSchemeCannotReplaceTheExportFolder) {
   Add({Document(L"a.docx"), Document(L"b.docx")});
-  settings::CIni::WriteString(L"SETTING", L"EM", L"x");
+  run.naming = settings::Naming::Unknown;
   EveryN(L"1");
   Process(true);
   EXPECT_EQ(bench.documents[0].status, DocumentStatus::Failed);
@@ -155,7 +155,7 @@ TEST_F(ProcessingTest, ChapterExportFailureEndsTheDocumentFailedWithItsReason) {
 
 // The user's folder of the document's name, holding the source itself and a note of theirs.
 TEST_F(ProcessingTest, AFolderTheProgramDidNotMakeIsNeverEmptied) {
-  settings::CIni::WriteString(L"SETTING", L"EP", docs.Path());
+  run.exportFolder = docs.Path();
   std::wstring source = Document(L"report/report.docx");
   testsupport::WriteFile(docs / L"report/notes.txt", "the user's notes");
   script.pageCounts = {{L"report.docx", 4}};
@@ -258,7 +258,7 @@ TEST_F(ProcessingTest, AnOriginalChangedSinceIntakeIsNotCut) {
 }
 
 TEST_F(ProcessingTest, AutoOpensTheExportFolderAfterTheRun) {
-  settings::CIni::WriteString(L"SETTING", L"AUTO", L"1");
+  run.autoOpen = true;
   Process(true);  // even on an empty list
   ASSERT_EQ(shellCalls.size(), 1u);
   EXPECT_EQ(shellCalls[0].second, out.Path());
@@ -271,12 +271,12 @@ TEST_F(ProcessingTest, CommandsAreRefusedWhileAWorkerRuns) {
   script.onStart = [released] { released.wait(); };
   EveryN(L"1");
   bench.processAllFlag = 1;
-  bench.StartProcessing();
+  bench.StartProcessing(run);
   EXPECT_EQ(bench.busyFlag, 1);
   EXPECT_FALSE(view.listEnabled);
   bench.AddFiles({Document(L"c.docx")});
   bench.RemoveEntry(bench.documents[0].row);
-  bench.StartProcessing();
+  bench.StartProcessing(run);
   EXPECT_FALSE(bench.StartChapterReading(0));
   EXPECT_EQ(bench.documents.size(), 2u);
   release.set_value();

@@ -29,7 +29,7 @@
 #include "docserver/server.h"
 #include "planning/output_folders.h"
 #include "platform/text.h"
-#include "settings/ini.h"
+#include "settings/settings.h"
 #include "support/docx_builder.h"
 #include "support/temp_folder.h"
 #include "util/message_box.h"
@@ -198,10 +198,10 @@ class RunFaults : public ::testing::Test {
       std::lock_guard guard(lock_);
       messages.emplace_back(text);
     });
-    loop.SetHandler([this](std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-      bench.HandleMessage(message, wParam, lParam);
+    loop.SetHandler([this](const util::WorkerMessage& message) {
+      bench.HandleMessage(message);
       // A piece's progress is sent before the piece is written, and the worker waits for it.
-      if (message == util::UM_PROGRESS && current_) {
+      if (std::holds_alternative<util::Progress>(message) && current_) {
         ++piece_;
         if (beforePiece)
           beforePiece(*current_, piece_);
@@ -235,17 +235,15 @@ class RunFaults : public ::testing::Test {
 
   // The documents in, then "Process All" cutting every 2 pages into exportFolder.
   void Cut(const std::vector<std::wstring>& paths) {
-    settings::CIni::WriteString(L"SETTING", L"EP",
-                                util::WithTrailingSeparator(platform::FromPath(exportFolder)));
-    settings::CIni::WriteString(L"SETTING", L"EM", L"1");
-    settings::CIni::WriteString(L"SETTING", L"AUTO", L"0");
     bench.AddFiles(paths);
     Wait();
     ASSERT_EQ(bench.documents.size(), paths.size());
     view.baseTab = {.everyN = true, .everyText = L"2", .manualText = L""};
     bench.planMode = 0;
     bench.processAllFlag = 1;
-    bench.StartProcessing();
+    bench.StartProcessing(
+        {.exportFolder = util::WithTrailingSeparator(platform::FromPath(exportFolder)),
+         .naming = settings::Naming::Range});
     Wait();
     bench.JoinWorker();
   }

@@ -10,7 +10,7 @@
 #include "batch/message_loop.h"
 #include "batch/workbench.h"
 #include "platform/shell.h"
-#include "settings/ini.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "util/message_box.h"
 #include "util/paths.h"
@@ -22,9 +22,7 @@ namespace testsupport {
 class WorkbenchTest : public ::testing::Test {
  protected:
   WorkbenchTest() {
-    loop.SetHandler([this](std::uint32_t m, std::intptr_t w, std::intptr_t l) {
-      bench.HandleMessage(m, w, l);
-    });
+    loop.SetHandler([this](const util::WorkerMessage& message) { bench.HandleMessage(message); });
     previousPresenter = util::SetMessagePresenter([this](std::wstring_view text, void*) {
       std::lock_guard guard(script.lock);
       messages.emplace_back(text);
@@ -32,8 +30,8 @@ class WorkbenchTest : public ::testing::Test {
     previousShell = platform::SetShellHandler([this](platform::ShellAction a, std::wstring_view t) {
       shellCalls.emplace_back(a, std::wstring(t));
     });
-    settings::CIni::WriteString(L"SETTING", L"EP", out.Path());
-    settings::CIni::WriteString(L"SETTING", L"EM", L"1");
+    run.exportFolder = out.Path();
+    run.naming = settings::Naming::Range;
   }
   ~WorkbenchTest() override {
     bench.JoinWorker();
@@ -61,7 +59,7 @@ class WorkbenchTest : public ::testing::Test {
 
   void Process(bool all) {
     bench.processAllFlag = all ? 1 : 0;
-    bench.StartProcessing();
+    bench.StartProcessing(run);
     Wait();
   }
 
@@ -73,6 +71,8 @@ class WorkbenchTest : public ::testing::Test {
   ProgramFolderScope scope{program};
   TempFolder docs;
   TempFolder out;
+  // What the runs started here take: the export folder above, pieces named by their pages.
+  settings::Settings run;
   EngineScript script;
   batch::MemoryView view;
   batch::MessageLoop loop;

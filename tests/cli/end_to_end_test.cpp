@@ -13,7 +13,6 @@
 #include "planning/output_folders.h"
 #include "planning/output_naming.h"
 #include "platform/text.h"
-#include "settings/ini.h"
 #include "support/docx_builder.h"
 #include "support/temp_folder.h"
 #include "util/message_box.h"
@@ -35,12 +34,7 @@ class EndToEnd : public ::testing::Test {
     previous = util::SetMessagePresenter(
         [this](std::wstring_view text, void*) { messages.emplace_back(text); });
   }
-  ~EndToEnd() override {
-    util::SetMessagePresenter(previous);
-    for (const wchar_t* key : {L"EP", L"EM", L"AUTO"})
-      settings::CIni::Override(L"SETTING", key, L"");
-    settings::CIni::Override(L"BASE", L"ALIGN", L"");
-  }
+  ~EndToEnd() override { util::SetMessagePresenter(previous); }
 
   std::wstring Doc(const std::wstring& name, const std::string& body) {
     std::wstring path = docs / name;

@@ -16,8 +16,8 @@ TEST(CliOptions, ReadsEachCommand) {
                              L"number", L"--export", L"/out", L"/doc.docx"});
   EXPECT_EQ(split.command, Command::Split);
   EXPECT_EQ(split.pages, L"1,5,10");
-  EXPECT_EQ(split.align, L"3");
-  EXPECT_EQ(split.naming, L"2");
+  EXPECT_EQ(split.align, settings::Alignment::Both);
+  EXPECT_EQ(split.naming, settings::Naming::Number);
   EXPECT_EQ(split.exportFolder, L"/out");
 
   auto chapters = ParseOptions({L"split", L"--chapters", L"3,5", L"/doc.docx"});

@@ -21,12 +21,7 @@ class CliRunner : public ::testing::Test {
     previous =
         util::SetMessagePresenter([this](std::wstring_view text, void*) { console.Message(text); });
   }
-  ~CliRunner() override {
-    util::SetMessagePresenter(previous);
-    for (const wchar_t* key : {L"EP", L"EM", L"AUTO"})
-      settings::CIni::Override(L"SETTING", key, L"");
-    settings::CIni::Override(L"BASE", L"ALIGN", L"");
-  }
+  ~CliRunner() override { util::SetMessagePresenter(previous); }
 
   std::wstring Doc(const std::wstring& name) {
     std::wstring path = docs / name;
@@ -72,8 +67,33 @@ TEST_F(CliRunner, SplitUsesTheGivenOptionsWithoutWritingConfig) {
             "Done\t" + platform::ToUtf8(out / L"r") + "\t" + platform::ToUtf8(r) + "\n");
   ASSERT_EQ(script.exports.size(), 3u);
   EXPECT_EQ(script.exports[1].target, testsupport::Native(out / L"r/[5]-[8].docx"));
-  EXPECT_EQ(script.exports[1].align, 2);
+  EXPECT_EQ(script.exports[1].align, settings::Alignment::Paragraph);
   EXPECT_FALSE(testsupport::Exists(settings::SettingsPath()));
+}
+
+TEST_F(CliRunner, SplitTakesWhatItIsNotGivenFromConfigWithoutOpeningAFolder) {
+  std::vector<std::wstring> opened;
+  auto previousShell = platform::SetShellHandler(
+      [&opened](platform::ShellAction, std::wstring_view path) { opened.emplace_back(path); });
+  script.pageCounts = {{L"r.docx", 4}};
+  std::wstring r = Doc(L"r.docx");
+  settings::CIni::WriteString(L"SETTING", L"EP", out.Path());
+  settings::CIni::WriteString(L"SETTING", L"EM", L"1");
+  settings::CIni::WriteString(L"SETTING", L"AUTO", L"1");
+  settings::CIni::WriteString(L"BASE", L"ALIGN", L"1");
+  const std::string stored = testsupport::ReadFile(settings::SettingsPath());
+  EXPECT_EQ(Run({L"split", L"--every", L"2", r}), 0);
+  ASSERT_EQ(script.exports.size(), 2u);
+  EXPECT_EQ(script.exports[1].target, testsupport::Native(out / L"r/[3]-[4].docx"));
+  EXPECT_EQ(script.exports[1].align, settings::Alignment::Sentence);
+  EXPECT_EQ(testsupport::ReadFile(settings::SettingsPath()), stored);
+  // A naming the window program would not keep names by numbers, as it would after a start.
+  settings::CIni::WriteString(L"SETTING", L"EM", L"x");
+  EXPECT_EQ(Run({L"split", L"--every", L"2", r}), 0);
+  ASSERT_EQ(script.exports.size(), 4u);
+  EXPECT_EQ(script.exports[3].target, testsupport::Native(out / L"r/2.docx"));
+  EXPECT_TRUE(opened.empty());
+  platform::SetShellHandler(previousShell);
 }
 
 TEST_F(CliRunner, SplitNeedsAnExportFolder) {

@@ -20,11 +20,11 @@ class RecordingWindow : public util::MessageTarget {
  public:
   std::vector<std::intptr_t> progress;
   int sent = 0;
-  void Send(std::uint32_t, std::intptr_t, std::intptr_t) override { ++sent; }
-  void Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override {
-    EXPECT_EQ(message, util::UM_PROGRESS);
-    EXPECT_EQ(lParam, 0);
-    progress.push_back(wParam);
+  void Send(const util::WorkerMessage&) override { ++sent; }
+  void Post(const util::WorkerMessage& message) override {
+    const auto* posted = std::get_if<util::Progress>(&message);
+    ASSERT_NE(posted, nullptr);
+    progress.push_back(posted->value);
   }
 };
 

@@ -49,16 +49,18 @@ TEST(MessageQueueTest, SendFromWorkerWaitsUntilTheOwnerHandledIt) {
   EXPECT_EQ(owner.handled[0], 0x0BD0u);
 }
 
-TEST(MessageQueueTest, PostsAndSendsKeepTheirOrder) {
+TEST(MessageQueueTest, MessagesAndWorkKeepTheirOrder) {
   Owner owner;
   std::thread worker([&] {
     owner.queue.Post(1, 0, 0);
-    owner.queue.Post(2, 0, 0);
-    owner.queue.Send(3, 0, 0);
+    owner.queue.PostWork([&] { owner.handled.push_back(2); });
+    owner.queue.Post(3, 0, 0);
+    owner.queue.Send(4, 0, 0);
+    EXPECT_TRUE(owner.queue.Invoke([&] { owner.handled.push_back(5); }));
   });
-  owner.DrainUntil([&] { return owner.handled.size() == 3; });
+  owner.DrainUntil([&] { return owner.handled.size() == 5; });
   worker.join();
-  EXPECT_EQ(owner.handled, (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(owner.handled, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
 }
 
 TEST(MessageQueueTest, SendOnTheOwnerThreadIsHandledAtOnce) {
@@ -86,7 +88,9 @@ TEST(MessageQueueTest, ClosingReleasesWaitingSendersAndDropsLaterMessages) {
   EXPECT_EQ(released, 3);
   EXPECT_TRUE(owner.handled.empty());
   owner.queue.Post(1, 0, 0);
-  EXPECT_FALSE(owner.queue.Send(2, 0, 0));
+  owner.queue.PostWork([&] { owner.handled.push_back(2); });
+  EXPECT_FALSE(owner.queue.Send(3, 0, 0));
+  EXPECT_FALSE(owner.queue.Invoke([&] { owner.handled.push_back(4); }));
   owner.queue.Drain();
   EXPECT_TRUE(owner.handled.empty());
 }

@@ -6,7 +6,7 @@
 
 #include "planning/output_folders.h"
 #include "platform/text.h"
-#include "settings/ini.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -15,7 +15,7 @@ using planning::MakeResultPath;
 using planning::PageRange;
 using planning::PrepareFailure;
 using planning::PrepareResultFile;
-using settings::CIni;
+using settings::Naming;
 using testsupport::Exists;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -25,27 +25,31 @@ class OutputNaming : public ::testing::Test {
   TempFolder program;
   testsupport::ProgramFolderScope scope{program};
   TempFolder out;
+  settings::Settings run;
 
-  void SetUp() override { Use(out.Path(), L"1"); }
-  void Use(const std::wstring& exportFolder, const std::wstring& mode) {
-    CIni::WriteString(L"SETTING", L"EP", exportFolder);
-    CIni::WriteString(L"SETTING", L"EM", mode);
+  void SetUp() override { Use(out.Path(), Naming::Range); }
+  void Use(const std::wstring& exportFolder, Naming naming) {
+    run.exportFolder = exportFolder;
+    run.naming = naming;
   }
 };
 
 TEST_F(OutputNaming, PagePlanNames) {
   const std::wstring base = out.Path() + testsupport::Native(L"report/");
-  EXPECT_EQ(MakeResultPath(L"report", L".docx", PageRange{.firstPage = 1, .lastPage = 4}, 1, false),
-            base + L"[1]-[4].docx");
-  EXPECT_EQ(MakeResultPath(L"report", L".docx", PageRange{.firstPage = 0, .lastPage = 4}, 1, false),
-            base + L"[0]-[4].docx");
   EXPECT_EQ(
-      MakeResultPath(L"report", L".docx", PageRange{.firstPage = 5, .lastPage = -1}, 2, false),
+      MakeResultPath(run, L"report", L".docx", PageRange{.firstPage = 1, .lastPage = 4}, 1, false),
+      base + L"[1]-[4].docx");
+  EXPECT_EQ(
+      MakeResultPath(run, L"report", L".docx", PageRange{.firstPage = 0, .lastPage = 4}, 1, false),
+      base + L"[0]-[4].docx");
+  EXPECT_EQ(
+      MakeResultPath(run, L"report", L".docx", PageRange{.firstPage = 5, .lastPage = -1}, 2, false),
       base + L"[5]-[-1].docx");
-  Use(out.Path(), L"2");
-  EXPECT_EQ(MakeResultPath(L"report", L".docx", PageRange{.firstPage = 9, .lastPage = 9}, 3, false),
-            base + L"3.docx");
-  EXPECT_EQ(MakeResultPath(L"report", L".doc", PageRange{.beginText = L"A"}, 3, true),
+  Use(out.Path(), Naming::Number);
+  EXPECT_EQ(
+      MakeResultPath(run, L"report", L".docx", PageRange{.firstPage = 9, .lastPage = 9}, 3, false),
+      base + L"3.docx");
+  EXPECT_EQ(MakeResultPath(run, L"report", L".doc", PageRange{.beginText = L"A"}, 3, true),
             base + L"3.doc");
 }
 
@@ -56,29 +60,26 @@ TEST_F(OutputNaming, ChapterTitlesAreShortenedAndCleaned) {
   std::wstring fifty(50, L'y');
   EXPECT_EQ(planning::CleanChapterTitle(fifty), fifty);
   PageRange range{.beginText = L"Intro\r\nduction", .endText = L"A <b>?"};
-  EXPECT_EQ(MakeResultPath(L"re\nport", L".docx", range, 1, true),
+  EXPECT_EQ(MakeResultPath(run, L"re\nport", L".docx", range, 1, true),
             out.Path() + testsupport::Native(L"report/[Introduction]-[A  b  ].docx"));
 }
 
-TEST_F(OutputNaming, OtherModesGiveTheExportFolderItself) {
-  for (const wchar_t* mode : {L"", L"3", L"01", L"x"}) {
-    Use(out.Path(), mode);
-    EXPECT_EQ(
-        MakeResultPath(L"report", L".docx", PageRange{.firstPage = 1, .lastPage = 2}, 1, false),
-        out.Path())
-        << mode;
-    // Being a folder, it cannot be replaced by a piece.
-    EXPECT_EQ(
-        PrepareResultFile(L"report", out.Path(), false),
-        (PrepareFailure{PrepareFailure::Kind::InUse,
-                        L"report   Result file can not be saved. Destintion file may be in use."}));
-  }
+TEST_F(OutputNaming, AnUnknownNamingGivesTheExportFolderItself) {
+  Use(out.Path(), Naming::Unknown);
+  EXPECT_EQ(
+      MakeResultPath(run, L"report", L".docx", PageRange{.firstPage = 1, .lastPage = 2}, 1, false),
+      out.Path());
+  // Being a folder, it cannot be replaced by a piece.
+  EXPECT_EQ(
+      PrepareResultFile(L"report", out.Path(), false),
+      (PrepareFailure{PrepareFailure::Kind::InUse,
+                      L"report   Result file can not be saved. Destintion file may be in use."}));
 }
 
 TEST_F(OutputNaming, EmptyExportFolderMeansTheProgramFolder) {
-  Use(L"", L"2");
-  EXPECT_EQ(planning::ExportFolder(), program.Path());
-  EXPECT_EQ(MakeResultPath(L"report", L".docx", PageRange{}, 1, false),
+  Use(L"", Naming::Number);
+  EXPECT_EQ(planning::ExportFolder(run), program.Path());
+  EXPECT_EQ(MakeResultPath(run, L"report", L".docx", PageRange{}, 1, false),
             program.Path() + testsupport::Native(L"report/1.docx"));
 }
 
@@ -113,11 +114,12 @@ TEST_F(OutputNaming, LongTitlesFitTheFileSystemsLimit) {
   // 45 Chinese letters are 135 bytes of UTF-8: two of them do not fit one name.
   std::wstring first(45, L'章'), second(44, L'章');
   second += L'节';
-  Use(out.Path(), L"1");
+  Use(out.Path(), Naming::Range);
   const std::wstring ext = L".docx";
-  std::wstring a = MakeResultPath(L"r", ext, {.beginText = first, .endText = first}, 1, true);
-  std::wstring b = MakeResultPath(L"r", ext, {.beginText = first, .endText = second}, 2, true);
-  std::wstring copy = MakeResultPath(L"r", ext, {.beginText = first, .endText = first}, 1, true, 2);
+  std::wstring a = MakeResultPath(run, L"r", ext, {.beginText = first, .endText = first}, 1, true);
+  std::wstring b = MakeResultPath(run, L"r", ext, {.beginText = first, .endText = second}, 2, true);
+  std::wstring copy =
+      MakeResultPath(run, L"r", ext, {.beginText = first, .endText = first}, 1, true, 2);
   for (const auto& path : {a, b, copy}) {
     std::wstring name = platform::FromPath(platform::ToPath(path).filename());
     EXPECT_LE(platform::NameLength(name + L".part~.XXXXXX"), 255u) << path;
@@ -126,22 +128,23 @@ TEST_F(OutputNaming, LongTitlesFitTheFileSystemsLimit) {
   EXPECT_NE(a, copy);
   EXPECT_TRUE(copy.ends_with(L"] (2).docx"));
   // Short titles keep their form; a manual line break (code 11) and a tab become spaces.
-  EXPECT_EQ(MakeResultPath(L"r", ext, {.beginText = L"One\vline", .endText = L"a\tb"}, 1, true),
-            out.Path() + testsupport::Native(L"r/[One line]-[a b].docx"));
+  EXPECT_EQ(
+      MakeResultPath(run, L"r", ext, {.beginText = L"One\vline", .endText = L"a\tb"}, 1, true),
+      out.Path() + testsupport::Native(L"r/[One line]-[a b].docx"));
 }
 
 TEST_F(OutputNaming, ClearingStaysInsideTheExportFolder) {
-  ASSERT_TRUE(planning::ClaimOutputFolder(L"report"));
+  ASSERT_TRUE(planning::ClaimOutputFolder(run, L"report"));
   WriteFile(out / L"report/[1]-[4].docx", "piece");
   WriteFile(out / L"report/sub/user file.txt", "x");
   WriteFile(out / L"other/keep.docx", "keep");
-  EXPECT_TRUE(planning::ClearOutputFolder(L"report"));
+  EXPECT_TRUE(planning::ClearOutputFolder(run, L"report"));
   EXPECT_FALSE(Exists(out / L"report"));
   for (const wchar_t* unsafe : {L"", L".", L"..", L"../other", L"a/b"}) {
-    EXPECT_FALSE(planning::ClearOutputFolder(unsafe)) << unsafe;
+    EXPECT_FALSE(planning::ClearOutputFolder(run, unsafe)) << unsafe;
   }
   // A folder the program did not make is never emptied.
-  EXPECT_FALSE(planning::ClearOutputFolder(L"other"));
+  EXPECT_FALSE(planning::ClearOutputFolder(run, L"other"));
   EXPECT_TRUE(Exists(out / L"other/keep.docx"));
   EXPECT_TRUE(Exists(out.Path()));
 }
@@ -151,12 +154,13 @@ TEST_F(OutputNaming, OutputFoldersGoBesideFoldersThatAreNotOurs) {
   WriteFile(out / L"report/report.docx", "source");
   WriteFile(out / L"report/notes.txt", "notes");
   // A folder of ours from an earlier run, and one of ours that now holds a document.
-  ASSERT_TRUE(planning::ClaimOutputFolder(L"old"));
-  ASSERT_TRUE(planning::ClaimOutputFolder(L"held"));
+  ASSERT_TRUE(planning::ClaimOutputFolder(run, L"old"));
+  ASSERT_TRUE(planning::ClaimOutputFolder(run, L"held"));
   WriteFile(out / L"held/sub/held.docx", "source");
   WriteFile(out / L"file", "a file, not a folder");
 
-  planning::OutputFolderChooser chooser({out / L"report/report.docx", out / L"held/sub/held.docx"});
+  planning::OutputFolderChooser chooser(run,
+                                        {out / L"report/report.docx", out / L"held/sub/held.docx"});
   EXPECT_EQ(chooser.Choose(L"report"), L"report (2)");
   EXPECT_EQ(chooser.Choose(L"old"), L"old");
   EXPECT_EQ(chooser.Choose(L"held"), L"held (2)");

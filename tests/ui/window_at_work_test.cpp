@@ -26,6 +26,7 @@
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "settings/ini.h"
+#include "settings/settings.h"
 #include "support/docx_builder.h"
 #include "support/temp_folder.h"
 #include "ui/aux_windows.h"
@@ -86,7 +87,7 @@ class GatedEngine : public batch::WordEngine {
   }
   std::int32_t ExportPageRange(std::wstring_view source, std::wstring_view target,
                                std::int32_t first, std::int32_t last, std::int32_t pages,
-                               std::int32_t align) override {
+                               settings::Alignment align) override {
     return real_->ExportPageRange(source, target, first, last, pages, align);
   }
   std::int32_t ExportChapterRange(std::wstring_view source, std::wstring_view target,
@@ -282,7 +283,7 @@ TEST_F(WindowAtWork, DroppedDocumentsAreCutEveryThreePagesWhileCommandsWaitForTh
   pickedFolder_ = out_.Path() + L"//";
   Press(L"btnExport");
   EXPECT_EQ(Find(L"edtExport")->GetText(), out_.Path());
-  EXPECT_EQ(settings::CIni::ReadExportPath(), out_.Path());
+  EXPECT_EQ(settings::Settings::Load().exportFolder, out_.Path());
   Press(L"optExport");
   Find(L"edtEvery")->SetText(L"3");
   Shot("02_settings_and_every_three_pages");
@@ -656,9 +657,9 @@ TEST_F(WindowAtWork, SettingsSurviveARestartWithoutLosingAKeyNotYetRestored) {
   Press(L"btnExport");
   pickedFolder_.reset();
   Press(L"btnExport");  // cancelled
-  EXPECT_EQ(settings::CIni::ReadExportPath(), out_.Path());
+  EXPECT_EQ(settings::Settings::Load().exportFolder, out_.Path());
   // The hidden export mode, as another copy of the program left it.
-  settings::CIni::WriteCompressionMode(L"P");
+  settings::CIni::WriteString(L"SETTING", L"CM", L"P");
 
   window_.reset();
   OpenWindow();
@@ -670,7 +671,7 @@ TEST_F(WindowAtWork, SettingsSurviveARestartWithoutLosingAKeyNotYetRestored) {
   EXPECT_TRUE(Find<framework::COptionUI>(L"optComp")->IsSelected());
   EXPECT_TRUE(Find<framework::COptionUI>(L"optp")->IsSelected());
   EXPECT_TRUE(Find(L"optmd")->IsEnabled());
-  EXPECT_EQ(settings::CIni::ReadCompressionMode(), L"P");
+  EXPECT_EQ(settings::CIni::ReadString(L"SETTING", L"CM"), L"P");
   EXPECT_EQ(settings::CIni::ReadString(L"SETTING", L"AUTO"), L"1");
   Press(L"btnSet");
   Shot("09_settings_after_restart");
@@ -683,15 +684,15 @@ TEST_F(WindowAtWork, SettingsSurviveARestartWithoutLosingAKeyNotYetRestored) {
   EXPECT_EQ(settings::CIni::ReadString(L"SETTING", L"EM"), L"kept");
   Press(L"optExport");
   EXPECT_EQ(settings::CIni::ReadString(L"SETTING", L"EM"), L"1");
-  EXPECT_EQ(settings::CIni::ReadCompressionMode(), L"P");
+  EXPECT_EQ(settings::CIni::ReadString(L"SETTING", L"CM"), L"P");
   EXPECT_EQ(settings::CIni::ReadString(L"SETTING", L"AUTO"), L"0");
 
   // Alignment as stored, spaces and all; anything else aligns nothing.
   const std::tuple<const wchar_t*, bool, bool> alignments[] = {
       {L" 3 ", true, true}, {L"2", false, true}, {L"7", false, false}, {L"x", false, false}};
   for (const auto& [stored, sentence, paragraph] : alignments) {
-    settings::CIni::WriteAlignment(stored);
-    window_->LoadAlignment();
+    settings::CIni::WriteString(L"BASE", L"ALIGN", stored);
+    window_->Panel().LoadAlignment();
     EXPECT_EQ(Find<framework::COptionUI>(L"optSen")->IsSelected(), sentence) << stored;
     EXPECT_EQ(Find<framework::COptionUI>(L"optParag")->IsSelected(), paragraph) << stored;
     EXPECT_EQ(settings::CIni::ReadString(L"BASE", L"ALIGN"), settings::Strip(stored))

@@ -24,22 +24,15 @@ namespace {
 
 class EventWindow : public ui {
  public:
-  std::vector<std::uint32_t> messages;
+  std::vector<util::WorkerMessage> messages;
   std::vector<std::wstring> dropped;
 
  protected:
-  std::intptr_t HandleMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam,
-                              bool& handled) override {
-    if (message == framework::kWmDropFiles) {
-      dropped = *reinterpret_cast<const std::vector<std::wstring>*>(wParam);
-      EXPECT_EQ(lParam, static_cast<std::intptr_t>(dropped.size()));
-      // Only the delivery is checked here; the intake of dropped files has its own tests.
-      handled = true;
-      return 0;
-    } else if (message >= 0x0900) {
-      messages.push_back(message);
-    }
-    return ui::HandleMessage(message, wParam, lParam, handled);
+  // Only the delivery is checked here; the intake of dropped files has its own tests.
+  void OnDropFiles(const std::vector<std::wstring>& paths) override { dropped = paths; }
+  void OnWorkerMessage(const util::WorkerMessage& message) override {
+    messages.push_back(message);
+    ui::OnWorkerMessage(message);
   }
 };
 
@@ -165,13 +158,15 @@ TEST_F(WindowEventsTest, LongListsScrollWithTheWheel) {
 TEST_F(WindowEventsTest, WorkerMessagesArriveInOrderAndSendWaits) {
   std::atomic<bool> sent{false};
   std::thread worker([&] {
-    window_->Messages().Post(util::UM_PROGRESS, 10, 0);
-    window_->Messages().Send(util::UM_BUSY_ON, 0, 0);
+    window_->Messages().Post(util::Progress{10});
+    window_->Messages().Send(util::BusyOn{});
     sent = true;
   });
   EXPECT_TRUE(uitest::PumpUntil([&] { return sent.load(); }));
   worker.join();
-  EXPECT_EQ(window_->messages, (std::vector<std::uint32_t>{util::UM_PROGRESS, util::UM_BUSY_ON}));
+  EXPECT_EQ(window_->messages,
+            (std::vector<util::WorkerMessage>{util::Progress{10}, util::BusyOn{}}));
+  EXPECT_EQ(window_->Bench().busyFlag, 1);
 }
 
 TEST_F(WindowEventsTest, SendFromAWorkerIsReleasedWhenTheWindowCloses) {
@@ -179,10 +174,10 @@ TEST_F(WindowEventsTest, SendFromAWorkerIsReleasedWhenTheWindowCloses) {
   bool result = true;
   EventWindow* window = window_.get();  // the worker must not read window_ while it is reset
   std::thread worker([&] {
-    result = window->Send(util::UM_BUSY_OFF, 0, 0);
+    result = window->Invoke([] {});
     returned = true;
   });
-  // The window's thread handles nothing meanwhile, so the worker stays inside Send.
+  // The window's thread handles nothing meanwhile, so the worker stays inside Invoke.
   while (window->WaitingSenders() == 0)
     std::this_thread::yield();
   EXPECT_FALSE(returned);

@@ -26,9 +26,7 @@ TEST(WordOverCom, MissingWordIsReportedAndTheBusyStateEnds) {
   batch::MemoryView view;
   batch::MessageLoop loop;
   batch::Workbench bench(view, loop, batch::MakeWordEngine);
-  loop.SetHandler([&bench](std::uint32_t m, std::intptr_t w, std::intptr_t l) {
-    bench.HandleMessage(m, w, l);
-  });
+  loop.SetHandler([&bench](const util::WorkerMessage& message) { bench.HandleMessage(message); });
   std::wstring document = program / L"报告 a.docx";
   testsupport::WriteFile(document, "x");
   bench.AddFiles({document});

@@ -27,7 +27,6 @@
 #include "engine/wordctrl.h"
 #include "planning/output_folders.h"
 #include "platform/text.h"
-#include "settings/ini.h"
 #include "support/docx_builder.h"
 #include "support/temp_folder.h"
 #include "util/message_box.h"
@@ -170,12 +169,7 @@ class WordOverCom : public ::testing::Test {
     previous_ = util::SetMessagePresenter(
         [this](std::wstring_view text, void*) { messages.emplace_back(text); });
   }
-  ~WordOverCom() override {
-    util::SetMessagePresenter(previous_);
-    for (const wchar_t* key : {L"EP", L"EM", L"AUTO"})
-      settings::CIni::Override(L"SETTING", key, L"");
-    settings::CIni::Override(L"BASE", L"ALIGN", L"");
-  }
+  ~WordOverCom() override { util::SetMessagePresenter(previous_); }
 
   // pages: the page count Word recorded in the document (which a one-page document needs here,
   // with no layout engine beside the built-in server).
