@@ -116,7 +116,7 @@ void Workbench::ProcessWorker(const settings::Settings& settings) {
   // The tab is taken once, as the run starts: switching tabs during a run must not change how
   // the rest of the chosen documents are cut.
   std::optional<RowId> selected;
-  int mode = 0;
+  planning::PlanKind mode = planning::PlanKind::PagePlan;
   OnWindowThread([this, &selected, &mode] {
     selected = view_.SelectedRow();
     mode = planMode;
@@ -126,7 +126,7 @@ void Workbench::ProcessWorker(const settings::Settings& settings) {
     Send(util::BusyOff{});
     return;
   }
-  if (mode == 0)
+  if (mode == planning::PlanKind::PagePlan)
     BuildPagePlans(selected);
 
   // No output folder may hold a document of the list or its working copy.
@@ -139,9 +139,9 @@ void Workbench::ProcessWorker(const settings::Settings& settings) {
   for (DocumentEntry& entry : documents) {
     if (!IsChosen(entry, selected))
       continue;
-    if (mode == 0) {
+    if (mode == planning::PlanKind::PagePlan) {
       ProcessByPagePlan(entry, *word, settings, folders.Choose(entry.name));
-    } else if (mode == 1) {
+    } else if (mode == planning::PlanKind::ChapterPlan) {
       ProcessByChapterPlan(entry, *word, settings, folders.Choose(entry.name));
     }
   }

@@ -16,6 +16,7 @@
 #include "batch/window_thread.h"
 #include "batch/word_engine.h"
 #include "documents/document_list.h"
+#include "planning/split_plan.h"
 #include "settings/settings.h"
 
 namespace batch {
@@ -31,7 +32,8 @@ class Workbench {
   // The window's fields.
   documents::DocumentList documents;
   int busyFlag = 0;
-  std::atomic<int> planMode{0};  // read by the processing worker when a run starts
+  // Read by the processing worker when a run starts.
+  std::atomic<planning::PlanKind> planMode{planning::PlanKind::PagePlan};
   int processAllFlag = 0;
   int chapterDocIndex = -1;
 

@@ -115,7 +115,7 @@ int Split(const Options& options, const settings::Settings& settings, std::ostre
   auto& bench = session.bench;
   session.TakeIn(options.paths);
   if (options.chapters) {
-    bench.planMode = 1;
+    bench.planMode = planning::PlanKind::ChapterPlan;
     for (std::size_t i = 0; i < bench.documents.size(); ++i) {
       if (bench.documents[i].row == 0)
         continue;
@@ -128,7 +128,7 @@ int Split(const Options& options, const settings::Settings& settings, std::ostre
       bench.RebuildChapterPlan();
     }
   } else {
-    bench.planMode = 0;
+    bench.planMode = planning::PlanKind::PagePlan;
     session.view.baseTab = {.everyN = options.every.has_value(),
                             .everyText = options.every.value_or(L""),
                             .manualText = options.pages.value_or(L"")};

@@ -86,7 +86,7 @@ void ui::InitWindow() {
     panel->SetAttribute(L"visible", L"false");
   if (auto* progress = m_pm.FindControl(L"prgarea"))
     progress->SetAttribute(L"visible", L"false");
-  bench_->planMode = 0;
+  bench_->planMode = planning::PlanKind::PagePlan;
   panel_.LoadAlignment();
   ResizeClient(kClientWidth, kClientHeight);
 }
@@ -246,7 +246,7 @@ void ui::OnOptionChanged(framework::COptionUI* option) {
         tabs->SelectItem(0);
       if (auto* all = m_pm.FindControl(L"btnProcessAll"))
         all->SetEnabled(true);
-      bench_->planMode = 0;
+      bench_->planMode = planning::PlanKind::PagePlan;
     }
   } else if (name == L"optChapter") {
     if (selected) {
@@ -255,7 +255,7 @@ void ui::OnOptionChanged(framework::COptionUI* option) {
       ShowSelectedChapters();
       if (auto* all = m_pm.FindControl(L"btnProcessAll"))
         all->SetEnabled(false);
-      bench_->planMode = 1;
+      bench_->planMode = planning::PlanKind::ChapterPlan;
     }
   } else if (name == L"optAnyWhere") {
   } else if (name == L"optEvery" || name == L"optManu") {

@@ -98,7 +98,7 @@ TEST_F(WorkbenchTest, DuringAChapterRunMarksPlansAndTheTabStayAsTheRunTookThem) 
   const auto plan = bench.documents[0].plan.chapterPlan;
   ASSERT_EQ(plan.size(), 2u);
 
-  bench.planMode = 1;
+  bench.planMode = planning::PlanKind::ChapterPlan;
   HeldWorker held(script, loop);
   bench.processAllFlag = 0;
   bench.StartProcessing(run);
@@ -107,7 +107,7 @@ TEST_F(WorkbenchTest, DuringAChapterRunMarksPlansAndTheTabStayAsTheRunTookThem) 
   bench.MarkChapter(L"_Toc3", false);
   bench.MarkChapter(L"_Toc4", true);
   bench.RebuildChapterPlan();
-  bench.planMode = 0;
+  bench.planMode = planning::PlanKind::PagePlan;
   EXPECT_TRUE(bench.documents[0].plan.chapters[2].marked);
   EXPECT_FALSE(bench.documents[0].plan.chapters[3].marked);
   EXPECT_EQ(bench.documents[0].plan.chapterPlan, plan);

@@ -51,7 +51,7 @@ TEST_F(ProcessingTest, ProgressOfPageAndChapterRuns) {
   EXPECT_EQ(ProgressSince(from), expected);
 
   // A chapter run: three pieces.
-  bench.planMode = 1;
+  bench.planMode = planning::PlanKind::ChapterPlan;
   auto& plan = bench.documents[0].plan.chapterPlan;
   for (int i = 0; i < 3; ++i) {
     plan.push_back({.beginText = L"C" + std::to_wstring(i),
@@ -140,7 +140,7 @@ TEST_F(ProcessingTest, SameNamedDocumentsGetFoldersOfTheirOwn) {
 
 TEST_F(ProcessingTest, ChapterExportFailureEndsTheDocumentFailedWithItsReason) {
   Add({Document(L"a.docx")});
-  bench.planMode = 1;
+  bench.planMode = planning::PlanKind::ChapterPlan;
   bench.documents[0].plan.chapterPlan = {
       {.beginText = L"A", .endText = L"B", .beginKey = L"x", .endKey = planning::kDocumentEndKey}};
   script.chapterExportResult = -1;
@@ -221,7 +221,7 @@ TEST_F(ProcessingTest, APieceFailingItsCheckFailsTheDocument) {
 
   // A chapter piece the same.
   messages.clear();
-  bench.planMode = 1;
+  bench.planMode = planning::PlanKind::ChapterPlan;
   bench.documents[0].plan.chapterPlan = {
       {.beginText = L"A", .endText = L"B", .beginKey = L"x", .endKey = planning::kDocumentEndKey}};
   script.pieceFaults = {{out / L"a/[A]-[B].docx", L"it has 2 pages, cut for 1"}};

@@ -239,7 +239,7 @@ class RunFaults : public ::testing::Test {
     Wait();
     ASSERT_EQ(bench.documents.size(), paths.size());
     view.baseTab = {.everyN = true, .everyText = L"2", .manualText = L""};
-    bench.planMode = 0;
+    bench.planMode = planning::PlanKind::PagePlan;
     bench.processAllFlag = 1;
     bench.StartProcessing(
         {.exportFolder = util::WithTrailingSeparator(platform::FromPath(exportFolder)),
