@@ -137,10 +137,11 @@ void Workbench::ProcessWorker() {
   for (DocumentEntry& entry : documents) {
     if (!IsChosen(entry, selected))
       continue;
+    std::wstring folderName = folderChoice_ ? folderChoice_(entry) : folders.Choose(entry.name);
     if (mode == 0) {
-      ProcessByPagePlan(entry, *word, folders.Choose(entry.name));
+      ProcessByPagePlan(entry, *word, folderName);
     } else if (mode == 1) {
-      ProcessByChapterPlan(entry, *word, folders.Choose(entry.name));
+      ProcessByChapterPlan(entry, *word, folderName);
     }
   }
   if (settings::CIni::ReadAutoOpen()) {
