@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::wstring> align;         // ALIGN value "0".."3"
   std::optional<std::wstring> naming;        // EM value "1" or "2"
   std::optional<std::wstring> exportFolder;
+  int jobs = 1;  // documents cut at once; split's default is one per processor core
 };
 
 // Reads the arguments (without the program name). Throws UsageError for anything wrong.

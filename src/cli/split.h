@@ -1,0 +1,17 @@
+#pragma once
+// varnik-cli split: a collection cut up to --jobs documents at once, its lines in list order.
+
+#include <iosfwd>
+
+#include "batch/word_engine.h"
+#include "cli/console.h"
+#include "cli/options.h"
+
+namespace cli {
+
+// Cuts every document of options.paths (the export folder and the plan's settings already in
+// place); prints one line per document and returns the exit status.
+int Split(const Options& options, std::ostream& out, Console& console,
+          const batch::WordEngineFactory& engines);
+
+}  // namespace cli
