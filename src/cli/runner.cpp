@@ -38,6 +38,7 @@ int Info(const Options& options, std::ostream& out, Console& console, Session& s
 
 int Chapters(const Options& options, std::ostream& out, Console& console, Session& session) {
   session.TakeIn(options.paths);
+  console.EndProgress();
   if (session.bench.documents.empty())
     return 1;
   session.ReadChapters(0);

@@ -262,9 +262,9 @@ void Cut(const Job& job, std::size_t index, const std::function<void(int)>& prog
 void Work(const Job& job, Board& board, std::size_t worker) {
   try {
     while (auto index = board.Take()) {
+      auto progress = [&board, worker](int value) { board.Progress(worker, value); };
       Outcome outcome;
-      Cut(
-          job, *index, [&board, worker](int value) { board.Progress(worker, value); }, outcome);
+      Cut(job, *index, progress, outcome);
       board.Finish(*index, worker, std::move(outcome));
     }
   } catch (...) {
