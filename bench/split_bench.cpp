@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
       "every %d pages: %zu pieces, %.2f MB written\n"
       "  per piece: median %.1f ms, max %.1f ms, first %.1f ms, last %.1f ms\n"
       "  whole run: %.2f s; peak memory %.1f MB\n"
-      "  floor (copying the %zu pieces' bytes): %.2f s, %.1f ms per piece\n"
+      "  floor (copying the %zu pieces' bytes): %.3f s, %.2f ms per piece\n"
       "  piece check: median %.1f ms, max %.1f ms, %.2f s in all (in the whole run), %d failed\n",
       every, perPiece.size(), static_cast<double>(written) / 1e6, 1e3 * sorted[sorted.size() / 2],
       1e3 * sorted.back(), 1e3 * perPiece.front(), 1e3 * perPiece.back(), whole,
