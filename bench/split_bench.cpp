@@ -1,9 +1,12 @@
 // A whole split run through the real engine and the built-in server: a generated document of
-// text, tables and pictures cut every N pages, against the floor of copying the source file
-// as many times. Prints the time per piece, the whole run, the peak memory and what checking
-// every piece costs.
+// text, tables and pictures cut every N pages, against the floor of copying the pieces' bytes
+// (files of the pieces' sizes copied once more). Prints the time per piece, the whole run, the
+// peak memory and what checking every piece costs, and last a line for bench/split_scaling.sh:
+//   row PAGES EVERY PIECES SECONDS MS_PER_PIECE PEAK_MB FLOOR_SECONDS MB_WRITTEN
 //   split_bench [pages=500] [every=1] [folder]
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -50,8 +53,7 @@ std::string Words(std::mt19937& random, int count) {
 
 // pages pages: a heading, 24 paragraphs of prose, a table every 5th page, a picture of 120 KB
 // of noise every 10th page; Word's recorded break at each page start and its page count.
-fs::path MakeDocument(const fs::path& folder, int pages) {
-  fs::path path = folder / ("source " + std::to_string(pages) + ".docx");
+void MakeDocument(const fs::path& path, int pages) {
   std::mt19937 random(7);
   Builder builder;
   std::vector<std::string> images;
@@ -85,7 +87,6 @@ fs::path MakeDocument(const fs::path& folder, int pages) {
     zip_file_add(zip, ("word/media/" + name).c_str(), source, ZIP_FL_OVERWRITE);
   }
   zip_close(zip);
-  return path;
 }
 
 long PeakKilobytes() {
@@ -107,8 +108,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message: %s\n", platform::ToUtf8(text).c_str());
   });
 
+  // Made by a child process, so that the peak memory measured is the run's alone.
   auto made = Clock::now();
-  fs::path source = MakeDocument(folder, pages);
+  fs::path source = folder / ("source " + std::to_string(pages) + ".docx");
+  std::fflush(stdout);
+  if (pid_t child = fork(); child == 0) {
+    MakeDocument(source, pages);
+    _exit(0);
+  } else if (int status = 0; child < 0 || waitpid(child, &status, 0) != child || status != 0) {
+    std::fprintf(stderr, "the document could not be made\n");
+    return 1;
+  }
   std::printf("document: %d pages, %.2f MB, made in %.2f s\n", pages,
               static_cast<double>(fs::file_size(source)) / 1e6, Seconds(Clock::now() - made));
 
@@ -123,6 +133,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<double> perPiece, perCheck;
+  std::vector<fs::path> pieces;
   int checkFailures = 0;
   std::uintmax_t written = 0;
   auto start = Clock::now();
@@ -135,6 +146,7 @@ int main(int argc, char** argv) {
       return 1;
     perPiece.push_back(Seconds(Clock::now() - t0));
     written += fs::file_size(target);
+    pieces.push_back(target);
     // The check the processing run makes of every piece, timed apart.
     auto t1 = Clock::now();
     std::wstring difference;
@@ -149,8 +161,8 @@ int main(int argc, char** argv) {
   ctrl.QuitWord();
 
   auto copyStart = Clock::now();
-  for (std::size_t i = 0; i < perPiece.size(); ++i)
-    fs::copy_file(source, folder / "copies" / ("copy " + std::to_string(i) + ".docx"),
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    fs::copy_file(pieces[i], folder / "copies" / ("copy " + std::to_string(i) + ".docx"),
                   fs::copy_options::overwrite_existing);
   double floor = Seconds(Clock::now() - copyStart);
 
@@ -165,12 +177,15 @@ int main(int argc, char** argv) {
       "every %d pages: %zu pieces, %.2f MB written\n"
       "  per piece: median %.1f ms, max %.1f ms, first %.1f ms, last %.1f ms\n"
       "  whole run: %.2f s; peak memory %.1f MB\n"
-      "  floor (copying the source %zu times): %.2f s, %.1f ms per copy\n"
+      "  floor (copying the %zu pieces' bytes): %.3f s, %.2f ms per piece\n"
       "  piece check: median %.1f ms, max %.1f ms, %.2f s in all (in the whole run), %d failed\n",
       every, perPiece.size(), static_cast<double>(written) / 1e6, 1e3 * sorted[sorted.size() / 2],
       1e3 * sorted.back(), 1e3 * perPiece.front(), 1e3 * perPiece.back(), whole,
       static_cast<double>(peak) / 1024.0, perPiece.size(), floor,
       1e3 * floor / static_cast<double>(perPiece.size()), 1e3 * checks[checks.size() / 2],
       1e3 * checks.back(), checking, checkFailures);
+  std::printf("row %d %d %zu %.3f %.1f %.1f %.3f %.2f\n", pages, every, perPiece.size(), whole,
+              1e3 * whole / static_cast<double>(perPiece.size()),
+              static_cast<double>(peak) / 1024.0, floor, static_cast<double>(written) / 1e6);
   return checkFailures == 0 ? 0 : 1;
 }

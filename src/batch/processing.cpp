@@ -139,10 +139,11 @@ void Workbench::ProcessWorker(const settings::Settings& settings) {
   for (DocumentEntry& entry : documents) {
     if (!IsChosen(entry, selected))
       continue;
+    std::wstring folderName = folderChoice_ ? folderChoice_(entry) : folders.Choose(entry.name);
     if (mode == planning::PlanKind::PagePlan) {
-      ProcessByPagePlan(entry, *word, settings, folders.Choose(entry.name));
+      ProcessByPagePlan(entry, *word, settings, folderName);
     } else if (mode == planning::PlanKind::ChapterPlan) {
-      ProcessByChapterPlan(entry, *word, settings, folders.Choose(entry.name));
+      ProcessByChapterPlan(entry, *word, settings, folderName);
     }
   }
   if (settings.autoOpen) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,11 @@ class Workbench {
   // Processing: "Process" (processAllFlag 0) or "Process All" (1), with the settings the run
   // keeps from its start to its end.
   void StartProcessing(const settings::Settings& settings);
+  // Names each processed document's output folder (called on the worker); without one, each
+  // run chooses among its own documents. Workbenches that cut one collection at once share a
+  // choice made over the whole of it, so that no two take the same folder.
+  using FolderChoice = std::function<std::wstring(const DocumentEntry& entry)>;
+  void SetFolderChoice(FolderChoice choice) { folderChoice_ = std::move(choice); }
 
   // Chapters: reads the chapters of document `index` on a worker (refused while busy; true
   // when started), marks a chapter of the selected document, rebuilds its chapter plan. While
@@ -103,6 +109,7 @@ class Workbench {
   View& view_;
   WindowThread& window_;
   WordEngineFactory engines_;
+  FolderChoice folderChoice_;
   std::thread::id windowThread_;
   std::thread worker_;
   std::atomic<bool> workerActive_{false};

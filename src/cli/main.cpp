@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "cli/runner.h"
 #include "docserver/page_report.h"
+#include "docserver/server.h"
 #include "docserver/word_first.h"
 #include "platform/command_line.h"
 #include "platform/shell.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
         [&console](std::wstring_view text, util::WindowHandle) { console.Message(text); });
     platform::SetShellHandler([](platform::ShellAction, std::wstring_view) {});
     docserver::RegisterWordFirst();
+    // Each document is read and cut by servers one after another: they pass one LibreOffice on.
+    docserver::KeptOffices offices;
     batch::SetPagesNoteSource(docserver::PagesSentenceOf);
     return cli::Run(options, std::cout, console, batch::MakeWordEngine);
   } catch (const cli::UsageError& error) {

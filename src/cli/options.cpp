@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <map>
+#include <thread>
 
 #include "util/number.h"
 
@@ -13,7 +15,7 @@ const char kUsage[] =
     "  varnik-cli pages FILE\n"
     "  varnik-cli split (--every N | --pages LIST | --chapters NUMBERS)\n"
     "                   [--align none|sentence|paragraph|both] [--naming range|number]\n"
-    "                   [--export DIR] PATH...\n"
+    "                   [--export DIR] [--jobs N] PATH...\n"
     "  varnik-cli --version\n"
     "\n"
     "Cuts Word documents (.doc, .docx, .rtf) into smaller documents.\n"
@@ -46,6 +48,9 @@ const char kUsage[] =
     "  --align MODE       move each page cut to the end of its sentence, paragraph, or both\n"
     "  --naming SCHEME    range: [first]-[last].ext (titles for chapters); number: 1.ext, 2.ext\n"
     "  --export DIR       where each document's output folder is made\n"
+    "  --jobs N           documents cut at once (default: one per processor core), each\n"
+    "                     with an engine of its own and, where it needs one, a LibreOffice of\n"
+    "                     its own; the output keeps the order of the list all the same\n"
     "\n"
     "Options left out are read from the window program's config.ini; options given do not\n"
     "change it. Without an export folder from either, nothing is written.\n"
@@ -57,6 +62,8 @@ const char kUsage[] =
     "\n"
     "Messages go to standard error, one per line; a progress bar too when it is a terminal.\n"
     "Every document that ends Failed or Protected gets one line there: PATH: REASON.\n"
+    "split prints a document's messages, its line and its reason together, once it and every\n"
+    "document before it are finished.\n"
     "Exit status: 0 when every document ended Done, 1 when any failed, was protected or was\n"
     "not processed, 2 for wrong usage.\n";
 
@@ -77,6 +84,16 @@ std::vector<int> ReadNumbers(const std::wstring& text) {
     start = comma + 1;
   }
   return numbers;
+}
+
+// A count of documents: decimal digits only, at least 1.
+int ReadJobs(const std::wstring& text) {
+  bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                             [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+  int n = digits ? util::ReadNumber(text) : 0;
+  if (n < 1)
+    throw UsageError{L"--jobs takes a number of documents from 1: " + text};
+  return n;
 }
 
 }  // namespace
@@ -100,6 +117,7 @@ Options ParseOptions(const std::vector<std::wstring>& arguments) {
     options.command = Command::Pages;
   } else if (command == L"split") {
     options.command = Command::Split;
+    options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   } else {
     throw UsageError{L"unknown command: " + command};
   }
@@ -144,6 +162,8 @@ Options ParseOptions(const std::vector<std::wstring>& arguments) {
       if (value.empty())
         throw UsageError{L"--export needs a folder"};
       options.exportFolder = value;
+    } else if (a == L"--jobs") {
+      options.jobs = ReadJobs(value);
     } else {
       throw UsageError{L"unknown option: " + a};
     }

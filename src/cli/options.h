@@ -21,6 +21,7 @@ struct Options {
   std::optional<settings::Alignment> align;  // --align
   std::optional<settings::Naming> naming;    // --naming
   std::optional<std::wstring> exportFolder;
+  int jobs = 1;  // documents cut at once; split's default is one per processor core
 };
 
 // Reads the arguments (without the program name). Throws UsageError for anything wrong.

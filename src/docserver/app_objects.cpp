@@ -226,7 +226,7 @@ class Application : public automation::Dispatch {
         state_->documents.clear();
         state_->active.reset();
         state_->selection.reset();
-        state_->office->Stop();
+        state_->office->Release();
         return {};
       default:
         NotFound();

@@ -11,6 +11,7 @@
 #include "docserver/libreoffice/markers.h"
 #include "docserver/page_merge.h"
 #include "platform/text.h"
+#include "platform/time_zone.h"
 
 namespace docserver {
 
@@ -453,7 +454,7 @@ std::optional<double> Document::LastSaved() {
   std::time_t t = static_cast<std::time_t>(utc);
   std::tm local{};
   {
-    std::lock_guard guard(TimeZoneLock());
+    std::lock_guard guard(platform::TimeZoneLock());
 #ifdef _WIN32
     if (localtime_s(&local, &t) != 0)
       return std::nullopt;

@@ -3,9 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "automation/errors.h"
 #include "docserver/file_output.h"
+#include "docserver/server.h"
 #include "platform/text.h"
 
 #ifndef _WIN32
@@ -43,7 +47,58 @@ libreoffice::OfficeOptions OfficeOptionsFromEnvironment() {
   return options;
 }
 
+// The LibreOffices servers left behind while KeptOffices live.
+struct Kept {
+  std::mutex lock;
+  int keepers = 0;
+  std::vector<std::unique_ptr<libreoffice::Office>> idle;
+};
+
+Kept& KeptState() {
+  static Kept kept;
+  return kept;
+}
+
+std::unique_ptr<libreoffice::Office> TakeKeptOffice() {
+  Kept& kept = KeptState();
+  std::lock_guard guard(kept.lock);
+  if (kept.idle.empty())
+    return nullptr;
+  auto office = std::move(kept.idle.back());
+  kept.idle.pop_back();
+  return office;
+}
+
+// Ends the office unless it is kept for the next server.
+void LeaveOffice(std::unique_ptr<libreoffice::Office> office) {
+  Kept& kept = KeptState();
+  {
+    std::lock_guard guard(kept.lock);
+    if (kept.keepers > 0) {
+      kept.idle.push_back(std::move(office));
+      return;
+    }
+  }
+  office.reset();  // outside the lock: ending a process takes a while
+}
+
 }  // namespace
+
+KeptOffices::KeptOffices() {
+  Kept& kept = KeptState();
+  std::lock_guard guard(kept.lock);
+  ++kept.keepers;
+}
+
+KeptOffices::~KeptOffices() {
+  Kept& kept = KeptState();
+  std::vector<std::unique_ptr<libreoffice::Office>> ending;
+  {
+    std::lock_guard guard(kept.lock);
+    if (--kept.keepers == 0)
+      ending = std::move(kept.idle);
+  }
+}
 
 std::wstring OfficeMissingText(const fs::path& document) {
   return L"LibreOffice is not installed (libreoffice-writer): it is needed to read .doc and .rtf "
@@ -70,7 +125,7 @@ OfficeHost::OfficeHost() {
 }
 
 OfficeHost::~OfficeHost() {
-  office_.reset();
+  Release();
   std::error_code ec;
   fs::remove_all(folder_, ec);
 }
@@ -79,17 +134,23 @@ libreoffice::Office& OfficeHost::Office(const fs::path& forDocument) {
   if (!Available())
     throw automation::ServerException(OfficeMissingText(forDocument));
   if (!office_)
+    office_ = TakeKeptOffice();
+  if (!office_)
     office_ = std::make_unique<libreoffice::Office>(OfficeOptionsFromEnvironment());
   return *office_;
 }
 
-void OfficeHost::Stop() {
+void OfficeHost::Release() {
   if (office_)
-    office_->Stop();
+    LeaveOffice(std::move(office_));
 }
 
 int OfficeHost::Starts() const {
   return office_ ? office_->Starts() : 0;
+}
+
+int OfficeHost::ProcessId() const {
+  return office_ ? office_->ProcessId() : -1;
 }
 
 OfficeHost::Key OfficeHost::KeyOf(const fs::path& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // One server's LibreOffice: Word's older formats (.doc, .rtf) converted to .docx on open and back
 // on save, and the page layout of documents Word never laid out. The office process is started
-// on first need and ends with the server; work on an unchanged source file is kept for the run.
+// on first need and ends with the server (or is kept, see KeptOffices in server.h); work on an
+// unchanged source file is kept for the run.
 
 #include <filesystem>
 #include <map>
@@ -38,9 +39,12 @@ class OfficeHost {
 
   // A fresh file name inside the private folder.
   std::filesystem::path ScratchPath(const char* extension);
-  // Ends the office process now (the next need starts it again).
-  void Stop();
+  // Lets go of its LibreOffice now: ends it, or leaves it to the next server while KeptOffices
+  // live. The next need takes one again.
+  void Release();
   int Starts() const;
+  // Its LibreOffice's process id, -1 when none runs: for tests.
+  int ProcessId() const;
 
  private:
   using Key = std::tuple<std::wstring, std::uintmax_t, long long>;

@@ -8,6 +8,7 @@
 #include "automation/errors.h"
 #include "docserver/file_output.h"
 #include "platform/text.h"
+#include "platform/time_zone.h"
 
 namespace docserver {
 
@@ -53,13 +54,6 @@ struct StringWriter : pugi::xml_writer {
 
 }  // namespace
 
-// The archive library turns entry times into local time with the C library's time zone state,
-// which is not safe to touch from several threads at once.
-std::mutex& TimeZoneLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 std::string RelsPartName(std::string_view part) {
   auto slash = part.rfind('/');
   if (slash == std::string_view::npos)
@@ -103,7 +97,7 @@ std::string ResolvePartName(std::string_view sourcePart, std::string_view target
 Package::Package(const std::filesystem::path& path) {
   int error = 0;
   {
-    std::lock_guard guard(TimeZoneLock());
+    std::lock_guard guard(platform::TimeZoneLock());
     archive_ = zip_open(platform::NarrowPath(path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   }
   if (!archive_) {
@@ -357,7 +351,7 @@ void Package::SaveAs(const std::filesystem::path& target) {
   }
   int closed = 0;
   {
-    std::lock_guard guard(TimeZoneLock());
+    std::lock_guard guard(platform::TimeZoneLock());
     closed = zip_close(out);
   }
   if (closed != 0)

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -87,9 +86,6 @@ class SourceCache {
   std::unique_ptr<pugi::xml_document> parsed_;
   std::shared_ptr<const std::wstring> text_;
 };
-
-// Held while the C library's time zone state is used (archive times, local time).
-std::mutex& TimeZoneLock();
 
 // Joins a relationship target to the folder of its source part ("word/document.xml" +
 // "media/a.png" -> "word/media/a.png"); absolute targets start at the root.

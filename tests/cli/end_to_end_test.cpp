@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -216,6 +217,52 @@ TEST_F(EndToEnd, SameNamedDocumentsFromTwoFolders) {
       Run({L"split", L"--every", L"1", L"--naming", L"number", L"--export", out.Path(), a, b}), 0);
   EXPECT_EQ(Files(out / L"report").size(), 2u);
   EXPECT_EQ(Files(out / L"report (2)").size(), 3u);
+}
+
+// Documents cut at once come out as one worker gives them: lines, messages and statuses in list
+// order, a long first document holding back the quick ones after it, every piece written, and
+// same-named documents in folders of their own.
+TEST_F(EndToEnd, JobsGiveWhatOneWorkerGives) {
+  // The list's order is the names' order.
+  Doc(L"tree/a long.docx", Pages(30));
+  Doc(L"tree/b/report.docx", Pages(3));
+  testsupport::WriteFile(docs / L"tree/c damaged.docx", "PK\x03\x04 not really a document");
+  docx::Builder().Body(Pages(2)).Protection("readOnly").Save(docs / L"tree/d locked.docx");
+  Doc(L"tree/e/report.docx", Pages(2));
+  Doc(L"tree/f one page.docx", Pages(1));
+  const std::map<std::wstring, std::size_t> pieces = {
+      {L"a long", 30}, {L"report", 3}, {L"report (2)", 2}, {L"f one page", 1}};
+  struct Result {
+    std::string lines, errors;
+    std::vector<std::wstring> messages;
+  };
+  std::vector<Result> results;
+  for (const wchar_t* jobs : {L"1", L"3"}) {
+    std::wstring folder = out / jobs;
+    messages.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({L"split", L"--every", L"1", L"--naming", L"number", L"--jobs", jobs, L"--export",
+                   folder, docs / L"tree"}),
+              1);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    std::string lines = output.str();
+    for (std::string* text : {&lines, &errors}) {
+      for (std::size_t at; (at = text->find(platform::ToUtf8(folder))) != std::string::npos;)
+        text->replace(at, platform::ToUtf8(folder).size(), "OUT");
+    }
+    results.push_back({lines, errors, messages});
+    for (const auto& [name, count] : pieces)
+      EXPECT_EQ(Files(folder + L"/" + name).size(), count) << platform::ToUtf8(name);
+  }
+  std::istringstream lines(results[0].lines);
+  std::vector<std::string> statuses;
+  for (std::string line; std::getline(lines, line);)
+    statuses.push_back(line.substr(0, line.find('\t')));
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{"Done", "Done", "Failed", "Protected", "Done", "Done"}));
+  EXPECT_EQ(results[1].lines, results[0].lines);
+  EXPECT_EQ(results[1].errors, results[0].errors);
+  EXPECT_EQ(results[1].messages, results[0].messages);
 }
 
 TEST_F(EndToEnd, PagesTellWhatPutEachStartThere) {

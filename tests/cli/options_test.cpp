@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
+#include "platform/text.h"
+
 namespace {
 
 using cli::Command;
@@ -22,6 +27,8 @@ TEST(CliOptions, ReadsEachCommand) {
 
   auto chapters = ParseOptions({L"split", L"--chapters", L"3,5", L"/doc.docx"});
   EXPECT_EQ(chapters.chapters, (std::vector<int>{3, 5}));
+  EXPECT_EQ(chapters.jobs, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  EXPECT_EQ(ParseOptions({L"split", L"--every", L"2", L"--jobs", L"12", L"/d"}).jobs, 12);
   EXPECT_EQ(ParseOptions({L"--help"}).command, Command::Help);
   EXPECT_EQ(ParseOptions({L"split", L"--help"}).command, Command::Help);
   EXPECT_EQ(ParseOptions({L"--version"}).command, Command::Version);
@@ -42,9 +49,22 @@ TEST(CliOptions, RefusesWrongUsage) {
       {L"split", L"--every", L"2", L"--naming", L"title", L"a.docx"},
       {L"split", L"--chapters", L"0,2", L"a.docx"},
       {L"info", L"--every", L"2", L"a.docx"},
+      {L"info", L"--jobs", L"2", L"a.docx"},
   };
   for (const auto& arguments : wrong) {
     EXPECT_THROW(ParseOptions(arguments), cli::UsageError) << arguments.size();
+  }
+}
+
+TEST(CliOptions, JobsAreACountFromOne) {
+  for (const wchar_t* value : {L"0", L"-2", L"two", L"2x", L" 2", L"", L"1.5"}) {
+    try {
+      ParseOptions({L"split", L"--every", L"2", L"--jobs", value, L"a.docx"});
+      ADD_FAILURE() << "accepted: " << platform::ToUtf8(value);
+    } catch (const cli::UsageError& error) {
+      EXPECT_EQ(error.message,
+                L"--jobs takes a number of documents from 1: " + std::wstring(value));
+    }
   }
 }
 

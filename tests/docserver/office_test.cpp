@@ -1,10 +1,15 @@
 // Word's older formats go through the office program: opened as .docx, saved back as they were.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 
 #include "docserver/calls.h"
 #include "docserver/engine_export.h"
+#include "docserver/legacy.h"
+#include "docserver/server.h"
+#include "platform/text.h"
 #include "support/temp_folder.h"
 
 namespace docserver::test {
@@ -33,6 +38,43 @@ TEST(DocserverOffice, RtfOpensAndSavesInItsOwnFormat) {
   Call(story, Member::RangeWholeStory);
   EXPECT_EQ(Text(story).find(L"First"), std::wstring::npos);
   EXPECT_NE(Text(story).find(L"Second page."), std::wstring::npos);
+}
+
+// While kept, a server's LibreOffice goes on to the next server; servers alive at once each have
+// their own, and the kept ones end with the keeper. Without a keeper it ends with its server.
+TEST(DocserverOffice, KeptOfficesPassFromServerToServer) {
+  if (std::system("command -v soffice > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the office program is not installed";
+  testsupport::TempFolder folder;
+  testsupport::WriteFile(folder / L"a.rtf", "{\\rtf1\\ansi One.\\par}");
+  const auto rtf = platform::ToPath(folder / L"a.rtf");
+  auto ended = [](int process) { return process > 0 && kill(process, 0) != 0; };
+  int alone = -1;
+  {
+    OfficeHost host;
+    host.ToDocx(rtf, libreoffice::Format::Rtf);
+    alone = host.ProcessId();
+  }
+  EXPECT_TRUE(ended(alone));
+  int first = -1, second = -1;
+  {
+    KeptOffices kept;
+    {
+      OfficeHost host;
+      host.ToDocx(rtf, libreoffice::Format::Rtf);
+      first = host.ProcessId();
+    }
+    OfficeHost next, beside;
+    next.ToDocx(rtf, libreoffice::Format::Rtf);
+    EXPECT_EQ(next.ProcessId(), first);
+    EXPECT_EQ(next.Starts(), 1);
+    beside.ToDocx(rtf, libreoffice::Format::Rtf);
+    second = beside.ProcessId();
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(ended(first));
+  }
+  EXPECT_TRUE(ended(first));
+  EXPECT_TRUE(ended(second));
 }
 
 }  // namespace

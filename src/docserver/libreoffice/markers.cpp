@@ -10,6 +10,7 @@
 
 #include "docserver/libreoffice/errors.h"
 #include "platform/text.h"
+#include "platform/time_zone.h"
 
 namespace libreoffice {
 
@@ -22,6 +23,7 @@ class Archive {
  public:
   Archive(const std::wstring& path, int flags, const std::wstring& name) {
     int error = 0;
+    std::lock_guard guard(platform::TimeZoneLock());
     archive_ = zip_open(platform::NarrowPath(platform::ToPath(path)).c_str(), flags, &error);
     if (archive_ == nullptr)
       throw OfficeError(L"Cannot open \"" + name + L"\": it is not a readable Word document.");
@@ -35,7 +37,11 @@ class Archive {
   zip_t* get() const { return archive_; }
   // Commits the changes; the archive is closed afterwards.
   bool Close() {
-    bool done = zip_close(archive_) == 0;
+    bool done = false;
+    {
+      std::lock_guard guard(platform::TimeZoneLock());
+      done = zip_close(archive_) == 0;
+    }
     if (done)
       archive_ = nullptr;
     return done;

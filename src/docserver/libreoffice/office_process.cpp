@@ -80,6 +80,16 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// UNO's own libraries are not built for the race checker: it cannot see their atomic reference
+// counts and their locks, so it takes the bridge's threads freeing what a call has let go of for
+// races.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libuno_sal.so\nrace:libuno_cppu.so\nrace:libuno_cppuhelpergcc3.so\n"
+         "race:libuno_salhelpergcc3.so\n";
+}
+#endif
+
 bool IsAvailable() {
   std::error_code ignored;
   return fs::exists(fs::path(kProgramDir) / "soffice", ignored);
