@@ -8,7 +8,10 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "docserver/libreoffice/office.h"
 #include "docserver/libreoffice/office_support.h"
@@ -50,7 +53,7 @@ class OfficeProcess {
         } disarm{watchdog_};
         ++served_;
         try {
-          return work();
+          return Perform(work);
         } catch (const OfficeError&) {
           if (OfficeGone())
             throw OfficeLost{LostReason()};
@@ -89,6 +92,21 @@ class OfficeProcess {
   bool OfficeGone() { return watchdog_.Fired() || !process_.Running(); }
 
  private:
+  template <typename Work>
+  auto Perform(Work& work) {
+    if (!options_.holdMainThread)
+      return work();
+    using Result = decltype(work());
+    if constexpr (std::is_void_v<Result>) {
+      FromMainThread([&] { work(); });
+    } else {
+      std::optional<Result> result;
+      FromMainThread([&] { result.emplace(work()); });
+      return std::move(*result);
+    }
+  }
+  // Runs work inside a call from the office's main thread; throws what it threw.
+  void FromMainThread(const std::function<void()>& work);
   std::wstring LostReason();
   void EnsureStarted();
 
