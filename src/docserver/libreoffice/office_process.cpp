@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -228,6 +229,14 @@ void OfficeProcess::Stop() {
     fs::remove_all(profile_, ignored);
     profile_.clear();
   }
+}
+
+void OfficeProcess::WaitUntilIdle() {
+  Reference<css::awt::XToolkitExperimental> toolkit(
+      context_->getServiceManager()->createInstanceWithContext("com.sun.star.awt.Toolkit",
+                                                               context_),
+      UNO_QUERY_THROW);
+  toolkit->processEventsToIdle();
 }
 
 void OfficeProcess::FromMainThread(const std::function<void()>& work) {

@@ -84,6 +84,10 @@ class OfficeProcess {
   void Store(const css::uno::Reference<css::lang::XComponent>& document,
              const std::filesystem::path& target, Format format);
   void Stop();
+  // Returns once the office's main thread has nothing left to do: what a load or an edit left
+  // for it (the rest of the layout, among others) is done. A layout read before then
+  // interleaves with that work and reads pages that are not there (see page_layout.cpp).
+  void WaitUntilIdle();
 
   bool Running() { return desktop_.is() && process_.Running(); }
   int Starts() const { return starts_; }
