@@ -191,16 +191,20 @@ TEST_F(OfficeTest, PageStartsInsideLongParagraphs) {
   }
 }
 
-TEST_F(OfficeTest, PageStartsAtATableRow) {
-  // The heading row repeats on every page: the cursor cannot enter those copies.
+// Three pages of a table whose heading row repeats on every page.
+std::string LongTableBody() {
   std::vector<std::vector<std::string>> rows = {{"Number", "Words"}};
   for (int r = 0; r < 100; ++r) {
     rows.push_back({"row " + std::to_string(r), minidocx::Words(3, r)});
   }
-  std::string body = minidocx::Paragraph("Before the table.") + minidocx::Table(rows, true) +
-                     minidocx::Paragraph("After the table.");
+  return minidocx::Paragraph("Before the table.") + minidocx::Table(rows, true) +
+         minidocx::Paragraph("After the table.");
+}
+
+TEST_F(OfficeTest, PageStartsAtATableRow) {
+  // The heading row repeats on every page: the cursor cannot enter those copies.
   std::wstring docx = folder_ / L"table.docx";
-  minidocx::Write(docx, body);
+  minidocx::Write(docx, LongTableBody());
 
   PageLayout layout = office().PageStarts(docx);
   ASSERT_EQ(layout.pageCount, 3);
@@ -256,6 +260,41 @@ TEST_F(OfficeTest, PageStartsAtAFloatingTable) {
   PageLayout layout = office().PageStarts(docx);
   ASSERT_EQ(layout.pageCount, 2);
   EXPECT_EQ(layout.starts, (std::vector<PageStart>{{1, 0, 0}, {2, 2, 0}}));
+}
+
+// The office finishes a document's layout on its main thread after the load has returned (it
+// removes the pages it made up front, among others). A read that comes first, as on a busy
+// machine now and then, meets pages that are not there (6 of the long table's 3): a held main
+// thread makes that certain. Every read waits for the finished layout.
+TEST_F(OfficeTest, LayoutIsReadWhenTheOfficeHasFinishedIt) {
+  std::vector<std::vector<std::string>> inner;
+  for (int r = 1; r <= 60; ++r)
+    inner.push_back({"Inner " + std::to_string(r), "x"});
+  const std::string nested =
+      "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr>"
+      "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/>"
+      "</w:tblGrid><w:tr><w:tc>" +
+      minidocx::Table(inner) + minidocx::Paragraph("Under.") + "</w:tc><w:tc>" +
+      minidocx::Paragraph("Side.") + "</w:tc></w:tr></w:tbl>";
+  const std::vector<std::pair<std::string, std::string>> documents = {
+      {"a long table", LongTableBody()},
+      {"a nested table",
+       minidocx::Paragraph(minidocx::Words(500, 3)) + nested + minidocx::Paragraph("After.")},
+  };
+  libreoffice::OfficeOptions options;
+  options.holdMainThread = true;
+  Office held(options);
+  for (const auto& [name, body] : documents) {
+    SCOPED_TRACE(name);
+    std::wstring docx = folder_ / L"source.docx";
+    minidocx::Write(docx, body);
+    PageLayout expected = office().PageStarts(docx);
+    ASSERT_EQ(expected.pageCount, 3);
+    PageLayout layout = held.PageStarts(docx);
+    EXPECT_EQ(layout.pageCount, expected.pageCount);
+    EXPECT_EQ(layout.starts, expected.starts);
+    EXPECT_EQ(held.ParagraphPages(docx), office().ParagraphPages(docx));
+  }
 }
 
 TEST(OfficeProcess, RestartsALostOfficeOnceAndNeverHangs) {

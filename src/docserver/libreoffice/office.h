@@ -55,6 +55,11 @@ struct OfficeOptions {
   std::chrono::milliseconds callTimeout{std::chrono::seconds(180)};
   // Pieces of work one office process does before it is started anew.
   int documentsPerStart = 200;
+  // For tests: each document's work runs inside a call from the office's main thread, so that
+  // what the office leaves for that thread after a load or an edit (the rest of the layout,
+  // among others) waits until the work lets it run. A busy machine gets there now and then;
+  // this gets there every time.
+  bool holdMainThread = false;
 };
 
 // One headless LibreOffice process, started on first need and reused for many documents (started

@@ -2,6 +2,9 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -12,9 +15,12 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -66,6 +72,54 @@ void RemoveLeftovers() {
     }
   });
 }
+
+// Work the office's main thread calls back, run on the bridge's thread that receives the call;
+// what the work asks of the office meanwhile is done by that main thread.
+class MainThreadCall : public cppu::WeakImplHelper1<css::awt::XCallback> {
+ public:
+  explicit MainThreadCall(const std::function<void()>& work) : work_(work) {}
+
+  void SAL_CALL notify(const Any&) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (abandoned_)
+        return;  // the work and what it refers to are gone
+      started_ = true;
+    }
+    try {
+      work_();
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    finished_.notify_all();
+  }
+
+  // Waits until the work has run; false when the office is gone before it called. Work that
+  // has started is always waited for: it ends soon once its calls fail.
+  bool Wait(const std::function<bool()>& gone) {
+    std::unique_lock lock(mutex_);
+    while (!finished_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; })) {
+      if (!started_ && gone()) {
+        abandoned_ = true;
+        return false;
+      }
+    }
+    if (error_)
+      std::rethrow_exception(error_);
+    return true;
+  }
+
+ private:
+  const std::function<void()>& work_;
+  std::exception_ptr error_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool started_ = false;
+  bool done_ = false;
+  bool abandoned_ = false;
+};
 
 }  // namespace
 
@@ -185,6 +239,22 @@ void OfficeProcess::Stop() {
     fs::remove_all(profile_, ignored);
     profile_.clear();
   }
+}
+
+void OfficeProcess::WaitUntilIdle() {
+  Reference<css::awt::XToolkitExperimental> toolkit(
+      context_->getServiceManager()->createInstanceWithContext("com.sun.star.awt.Toolkit",
+                                                               context_),
+      UNO_QUERY_THROW);
+  toolkit->processEventsToIdle();
+}
+
+void OfficeProcess::FromMainThread(const std::function<void()>& work) {
+  auto* call = new MainThreadCall(work);
+  Reference<css::awt::XCallback> callback(call);
+  css::awt::AsyncCallback::create(context_)->addCallback(callback, Any());
+  if (!call->Wait([this] { return OfficeGone(); }))
+    throw OfficeLost{LostReason()};
 }
 
 std::wstring OfficeProcess::LostReason() {

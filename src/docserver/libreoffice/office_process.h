@@ -8,7 +8,10 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "docserver/libreoffice/office.h"
 #include "docserver/libreoffice/office_support.h"
@@ -50,7 +53,7 @@ class OfficeProcess {
         } disarm{watchdog_};
         ++served_;
         try {
-          return work();
+          return Perform(work);
         } catch (const OfficeError&) {
           if (OfficeGone())
             throw OfficeLost{LostReason()};
@@ -81,6 +84,10 @@ class OfficeProcess {
   void Store(const css::uno::Reference<css::lang::XComponent>& document,
              const std::filesystem::path& target, Format format);
   void Stop();
+  // Returns once the office's main thread has nothing left to do: what a load or an edit left
+  // for it (the rest of the layout, among others) is done. A layout read before then
+  // interleaves with that work and reads pages that are not there (see page_layout.cpp).
+  void WaitUntilIdle();
 
   bool Running() { return desktop_.is() && process_.Running(); }
   int Starts() const { return starts_; }
@@ -89,6 +96,21 @@ class OfficeProcess {
   bool OfficeGone() { return watchdog_.Fired() || !process_.Running(); }
 
  private:
+  template <typename Work>
+  auto Perform(Work& work) {
+    if (!options_.holdMainThread)
+      return work();
+    using Result = decltype(work());
+    if constexpr (std::is_void_v<Result>) {
+      FromMainThread([&] { work(); });
+    } else {
+      std::optional<Result> result;
+      FromMainThread([&] { result.emplace(work()); });
+      return std::move(*result);
+    }
+  }
+  // Runs work inside a call from the office's main thread; throws what it threw.
+  void FromMainThread(const std::function<void()>& work);
   std::wstring LostReason();
   void EnsureStarted();
 

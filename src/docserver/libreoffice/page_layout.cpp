@@ -172,9 +172,15 @@ void ToFirstCellOfRow(const Reference<css::text::XTextViewCursor>& view,
     view->gotoRange(here, false);
 }
 
-// The pages of a loaded document whose body paragraphs carry the markers.
-PageLayout LayOutPages(const Reference<css::frame::XModel>& model, const MarkedCopy& marked,
-                       const std::wstring& name) {
+// The pages of a loaded document whose body paragraphs carry the markers. The office finishes a
+// layout on its main thread after the load or edit has returned (it removes the pages it made up
+// front, among others), beside our calls: a read before then, as on a busy machine, meets a
+// layout in the making and moves it along its own way as the cursor goes. Forcing a layout does
+// not help (XRefreshable::refresh() only marks everything for formatting again, XRenderable
+// changes nothing); waiting until that thread has nothing left to do does.
+PageLayout LayOutPages(OfficeProcess& process, const Reference<css::frame::XModel>& model,
+                       const MarkedCopy& marked, const std::wstring& name) {
+  process.WaitUntilIdle();
   OUString prefix = U(marked.prefix);
   Reference<css::text::XText> body =
       Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
@@ -267,7 +273,8 @@ auto ReadMarkedCopy(OfficeProcess& process, const std::wstring& docx, Read read)
   MarkedCopy marked = WriteMarkedCopy(docx, platform::FromPath(copy));
   return process.Run(name, [&] {
     ScopedDocument document(process.Load(copy, Format::Docx, name));
-    return read(Reference<css::frame::XModel>(document.get(), UNO_QUERY_THROW), marked, name);
+    return read(process, Reference<css::frame::XModel>(document.get(), UNO_QUERY_THROW), marked,
+                name);
   });
 }
 
@@ -301,7 +308,7 @@ std::optional<PageLayout> Office::ConvertToDocxAndLayOut(const std::wstring& sou
       Reference<css::frame::XModel> model(document.get(), UNO_QUERY_THROW);
       if (InsertMarkers(model, U(marked.prefix)) != marked.paragraphs)
         return std::nullopt;  // the loaded paragraphs do not match the written ones
-      return LayOutPages(model, marked, name);
+      return LayOutPages(*process_, model, marked, name);
     });
   } catch (...) {
     std::error_code ignored;
@@ -311,9 +318,9 @@ std::optional<PageLayout> Office::ConvertToDocxAndLayOut(const std::wstring& sou
 }
 
 std::vector<int> Office::ParagraphPages(const std::wstring& docx) {
-  OfficeProcess& process = *process_;
-  auto read = [&process](const Reference<css::frame::XModel>& model, const MarkedCopy& marked,
-                         const std::wstring&) {
+  auto read = [](OfficeProcess& process, const Reference<css::frame::XModel>& model,
+                 const MarkedCopy& marked, const std::wstring&) {
+    process.WaitUntilIdle();  // see LayOutPages
     Reference<css::text::XTextViewCursorSupplier> supplier(model->getCurrentController(),
                                                            UNO_QUERY_THROW);
     Reference<css::text::XTextViewCursor> view = supplier->getViewCursor();
@@ -339,7 +346,7 @@ std::vector<int> Office::ParagraphPages(const std::wstring& docx) {
     }
     return result;
   };
-  return ReadMarkedCopy(process, docx, read);
+  return ReadMarkedCopy(*process_, docx, read);
 }
 
 }  // namespace libreoffice
