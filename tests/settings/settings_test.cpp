@@ -87,7 +87,7 @@ TEST_F(SettingsTest, ValuesAreWrittenAsTheTextsStoredFilesHoldAndReadBack) {
     Settings written;
     std::vector<std::wstring> texts;  // EM, CM, AUTO, ALIGN
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {{L"/out dir/", Naming::Range, Alignment::None, true, Compression::Off},
        {L"1", L"", L"1", L"0"}},
       {{L"/", Naming::Number, Alignment::Sentence, false, Compression::Screen},
