@@ -47,6 +47,11 @@ Reference<css::uno::XComponentContext> LocalContext() {
     // variable; set once, before any other thread can use UNO.
     std::string rc = "vnd.sun.star.pathname:" + std::string(kProgramDir) + "/fundamentalrc";
     setenv("URE_BOOTSTRAP", rc.c_str(), 0);
+    // The bridge writes to an office's pipe without sparing us SIGPIPE: a message on its way as
+    // the office dies would end this program, not fail as the loss of that office.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      signal(SIGPIPE, SIG_IGN);
     return cppu::defaultBootstrap_InitialComponentContext();
   }());
   return *context;
