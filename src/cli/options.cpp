@@ -48,9 +48,9 @@ const char kUsage[] =
     "  --align MODE       move each page cut to the end of its sentence, paragraph, or both\n"
     "  --naming SCHEME    range: [first]-[last].ext (titles for chapters); number: 1.ext, 2.ext\n"
     "  --export DIR       where each document's output folder is made\n"
-    "  --jobs N           documents cut at once (default: one per processor core), each\n"
-    "                     with an engine of its own and, where it needs one, a LibreOffice of\n"
-    "                     its own; the output keeps the order of the list all the same\n"
+    "  --jobs N           documents cut at once (default: one per processor core, one on\n"
+    "                     Windows), each with an engine of its own and, where it needs one, a\n"
+    "                     LibreOffice of its own; the output keeps the order of the list\n"
     "\n"
     "Options left out are read from the window program's config.ini; options given do not\n"
     "change it. Without an export folder from either, nothing is written.\n"
@@ -117,7 +117,12 @@ Options ParseOptions(const std::vector<std::wstring>& arguments) {
     options.command = Command::Pages;
   } else if (command == L"split") {
     options.command = Command::Split;
+#ifdef _WIN32
+    // Word over COM: several Word instances at once are not tried yet; one unless asked.
+    options.jobs = 1;
+#else
     options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#endif
   } else {
     throw UsageError{L"unknown command: " + command};
   }

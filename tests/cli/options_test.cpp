@@ -27,7 +27,11 @@ TEST(CliOptions, ReadsEachCommand) {
 
   auto chapters = ParseOptions({L"split", L"--chapters", L"3,5", L"/doc.docx"});
   EXPECT_EQ(chapters.chapters, (std::vector<int>{3, 5}));
+#ifdef _WIN32
+  EXPECT_EQ(chapters.jobs, 1);
+#else
   EXPECT_EQ(chapters.jobs, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+#endif
   EXPECT_EQ(ParseOptions({L"split", L"--every", L"2", L"--jobs", L"12", L"/d"}).jobs, 12);
   EXPECT_EQ(ParseOptions({L"--help"}).command, Command::Help);
   EXPECT_EQ(ParseOptions({L"split", L"--help"}).command, Command::Help);
